@@ -1,0 +1,17 @@
+// Forward kinematics and the joint origin for a wanted world pose.
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "core/robot.hpp"
+
+namespace kalder {
+
+using JointValues = std::map<JointId, double>;  // absent joints count as 0
+using WorldPoses = std::map<LinkId, Pose>;
+
+WorldPoses forward_kinematics(const Robot& robot, const JointValues& q);
+std::optional<Pose> origin_for_world_of(const Robot& robot, LinkId link, const Pose& world);
+
+}  // namespace kalder

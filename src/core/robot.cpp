@@ -1,0 +1,114 @@
+#include "core/robot.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "core/command_error.hpp"
+#include "core/internal_error.hpp"
+
+namespace kalder {
+
+MaterialMap default_materials() {
+    auto rgb = [](float r, float g, float b) { return Rgba{r, g, b, 1.0f}; };
+    return MaterialMap{
+        {"aluminium", {2700.0, rgb(0.77f, 0.78f, 0.80f)}},
+        {"steel", {7850.0, rgb(0.45f, 0.47f, 0.50f)}},
+        {"PLA", {1240.0, rgb(0.90f, 0.55f, 0.20f)}},
+        {"ABS", {1040.0, rgb(0.20f, 0.45f, 0.85f)}},
+        {"nylon", {1150.0, rgb(0.92f, 0.92f, 0.85f)}},
+        {"rubber", {1100.0, rgb(0.15f, 0.15f, 0.15f)}},
+    };
+}
+
+Robot new_robot(std::string name) {
+    Robot robot;
+    robot.name = std::move(name);
+    robot.links.emplace(LinkId{0}, Link{.name = "base_link"});
+    robot.root = LinkId{0};
+    robot.materials = default_materials();
+    robot.next_id = 1;
+    return robot;
+}
+
+namespace {
+
+bool id_in_use(const Robot& robot, std::uint32_t id) {
+    if (robot.links.contains(LinkId{id}) || robot.joints.contains(JointId{id}) ||
+        robot.assets.contains(MeshId{id}))
+        return true;
+    auto holds = [id](const std::vector<Geom>& geoms) {
+        return std::ranges::any_of(geoms, [id](const Geom& g) { return g.id.value == id; });
+    };
+    for (const auto& [_, link] : robot.links) {
+        if (holds(link.visuals)) return true;
+        if (const auto* meshes = std::get_if<Meshes>(&link.collision); meshes && holds(meshes->items))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint32_t allocate_id(Robot& robot) {
+    // A document read from a file keeps the counter it stored; an id that is
+    // already taken there is passed over so that no record is overwritten.
+    for (;;) {
+        if (robot.next_id == 0xFFFFFFFFu) throw InternalError("more than u32::MAX ids in one document");
+        const std::uint32_t id = robot.next_id++;
+        if (!id_in_use(robot, id)) return id;
+    }
+}
+
+std::optional<JointId> parent_joint_of(const Robot& robot, LinkId link) {
+    for (const auto& [id, joint] : robot.joints)
+        if (joint.child == link) return id;
+    return std::nullopt;
+}
+
+std::vector<JointId> child_joints_of(const Robot& robot, LinkId link) {
+    std::vector<JointId> out;
+    for (const auto& [id, joint] : robot.joints)
+        if (joint.parent == link) out.push_back(id);
+    return out;
+}
+
+std::vector<LinkId> subtree_of(const Robot& robot, LinkId top) {
+    std::vector<LinkId> result;
+    std::set<LinkId> seen;
+    std::vector<LinkId> stack{top};
+    while (!stack.empty()) {
+        const LinkId link = stack.back();
+        stack.pop_back();
+        if (!seen.insert(link).second) continue;
+        result.push_back(link);
+        std::vector<LinkId> children;
+        for (const auto& [_, joint] : robot.joints)
+            if (joint.parent == link) children.push_back(joint.child);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return result;
+}
+
+bool is_in_subtree(const Robot& robot, LinkId candidate, LinkId top) {
+    const auto links = subtree_of(robot, top);
+    return std::ranges::find(links, candidate) != links.end();
+}
+
+std::expected<void, CommandError> find_link(const Robot& robot, LinkId id) {
+    if (!robot.links.contains(id)) return std::unexpected(CommandError::unknown_id("link", to_string(id)));
+    return {};
+}
+
+std::expected<Link*, CommandError> find_link_mut(Robot& robot, LinkId id) {
+    auto it = robot.links.find(id);
+    if (it == robot.links.end()) return std::unexpected(CommandError::unknown_id("link", to_string(id)));
+    return &it->second;
+}
+
+std::expected<Joint*, CommandError> find_joint_mut(Robot& robot, JointId id) {
+    auto it = robot.joints.find(id);
+    if (it == robot.joints.end()) return std::unexpected(CommandError::unknown_id("joint", to_string(id)));
+    return &it->second;
+}
+
+}  // namespace kalder

@@ -1,0 +1,18 @@
+// Validation: every broken invariant of a document, in a fixed order.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/robot.hpp"
+#include "core/validation_issue.hpp"
+
+namespace kalder {
+
+std::vector<ValidationIssue> validation_errors(const Robot& robot);
+std::optional<ValidationIssue> first_validation_error(const Robot& robot);
+// Letter or _ first, then ASCII letters, digits, _ . -
+bool is_valid_identifier(std::string_view name);
+
+}  // namespace kalder
