@@ -1,0 +1,370 @@
+#include "core/validate.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kalder {
+
+namespace {
+
+// ---- Message builders, one per issue kind.
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    out += text;
+    out += '"';
+    return out;
+}
+
+// Shortest round-trip digits, written positionally (never with an exponent):
+// 1.0 -> "1", 1e21 -> "1" and 21 zeros, 1e-7 -> "0.0000001", -0.0 -> "-0".
+std::string plain_decimal(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view text(buf, static_cast<std::size_t>(result.ptr - buf));
+
+    // text is "[-]d[.ddd]e±XX".
+    const std::size_t e_pos = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits;
+    for (char c : text.substr(negative ? 1 : 0, e_pos - (negative ? 1 : 0))) {
+        if (c != '.') digits += c;
+    }
+    int exponent = 0;
+    const std::string_view exp_text = text.substr(e_pos + 1);
+    std::from_chars(exp_text.data() + (exp_text.front() == '+' ? 1 : 0), exp_text.data() + exp_text.size(),
+                    exponent);
+
+    // The first digit stands at 10^exponent; the point goes after digit (exponent + 1).
+    std::string out = negative ? "-" : "";
+    const int point = exponent + 1;
+    const int count = static_cast<int>(digits.size());
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (point >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
+}
+
+ValidationIssue root_missing(LinkId root) {
+    return {IssueKind::RootMissing, "root link " + to_string(root) + " does not exist"};
+}
+
+ValidationIssue root_is_child(JointId joint) {
+    return {IssueKind::RootIsChild, "joint " + to_string(joint) + " makes the root link a child"};
+}
+
+ValidationIssue no_parent_joint(LinkId link) {
+    return {IssueKind::NoParentJoint, "link " + to_string(link) + " has no parent joint"};
+}
+
+ValidationIssue two_parent_joints(LinkId link, JointId first, JointId second) {
+    return {IssueKind::TwoParentJoints, "link " + to_string(link) + " has two parent joints, " +
+                                            to_string(first) + " and " + to_string(second)};
+}
+
+ValidationIssue link_loop(const std::vector<LinkId>& links) {
+    std::string m = "links form a loop: ";
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (i > 0) m += " \u2192 ";
+        m += to_string(links[i]);
+    }
+    return {IssueKind::LinkLoop, std::move(m)};
+}
+
+ValidationIssue joint_missing_link(JointId joint, LinkId link) {
+    return {IssueKind::JointMissingLink,
+            "joint " + to_string(joint) + " refers to missing link " + to_string(link)};
+}
+
+ValidationIssue geom_missing_mesh(LinkId link, GeomId geom, MeshId mesh) {
+    return {IssueKind::GeomMissingMesh, "geom " + to_string(geom) + " of link " + to_string(link) +
+                                            " refers to missing mesh " + to_string(mesh)};
+}
+
+ValidationIssue unknown_link_material(LinkId link, std::string_view material) {
+    return {IssueKind::UnknownLinkMaterial,
+            "link " + to_string(link) + " uses unknown material " + quoted(material)};
+}
+
+ValidationIssue frame_missing_link(FrameId frame, LinkId link) {
+    return {IssueKind::FrameMissingLink,
+            "frame " + to_string(frame) + " refers to missing link " + to_string(link)};
+}
+
+ValidationIssue duplicate_geom_id(LinkId link, GeomId geom) {
+    return {IssueKind::DuplicateGeomId, "link " + to_string(link) + " has two geoms with id " + to_string(geom)};
+}
+
+ValidationIssue duplicate_link_name(std::string_view name) {
+    return {IssueKind::DuplicateLinkName, "two links are named " + quoted(name)};
+}
+
+ValidationIssue duplicate_joint_name(std::string_view name) {
+    return {IssueKind::DuplicateJointName, "two joints are named " + quoted(name)};
+}
+
+// what is "link", "joint" or "material".
+ValidationIssue invalid_name(std::string_view what, std::string_view name) {
+    std::string m(what);
+    m += " name " + quoted(name) +
+         " is not a valid identifier (letter or _ first, then letters, digits, _ . -)";
+    return {IssueKind::InvalidName, std::move(m)};
+}
+
+ValidationIssue zero_axis(JointId joint) {
+    return {IssueKind::ZeroAxis, "joint " + to_string(joint) + " has a zero axis"};
+}
+
+ValidationIssue missing_limits(JointId joint) {
+    return {IssueKind::MissingLimits, "joint " + to_string(joint) + " needs limits for its kind"};
+}
+
+ValidationIssue unordered_limits(JointId joint, double lower, double upper) {
+    return {IssueKind::UnorderedLimits, "joint " + to_string(joint) + " limits are unordered: " +
+                                            plain_decimal(lower) + " > " + plain_decimal(upper)};
+}
+
+ValidationIssue not_finite(std::string what) {
+    return {IssueKind::NotFinite, std::move(what) + " is not a finite number"};
+}
+
+ValidationIssue origin_not_finite(JointId joint) { return not_finite("origin of joint " + to_string(joint)); }
+ValidationIssue limits_not_finite(JointId joint) { return not_finite("limits of joint " + to_string(joint)); }
+ValidationIssue density_not_finite(std::string_view material) {
+    return not_finite("density of material " + quoted(material));
+}
+
+// ---- The checks, in the order their issues are listed.
+
+using Issues = std::vector<ValidationIssue>;
+using ParentMap = std::map<LinkId, JointId>;  // link -> its first parent joint
+
+bool has_link(const Robot& robot, LinkId id) { return robot.links.contains(id); }
+
+void check_root(const Robot& robot, Issues& issues) {
+    if (!has_link(robot, robot.root)) issues.push_back(root_missing(robot.root));
+}
+
+ParentMap check_parent_joints(const Robot& robot, Issues& issues) {
+    ParentMap parents;
+    for (const auto& [id, joint] : robot.joints) {
+        if (joint.child == robot.root) issues.push_back(root_is_child(id));
+        const auto [it, inserted] = parents.try_emplace(joint.child, id);
+        if (!inserted) issues.push_back(two_parent_joints(joint.child, it->second, id));
+    }
+    return parents;
+}
+
+// Every link reachable from the root along any joint (the root counts even
+// when it is not among the links).
+std::set<LinkId> reachable_from_root(const Robot& robot) {
+    std::map<LinkId, std::vector<LinkId>> children;
+    for (const auto& [id, joint] : robot.joints) children[joint.parent].push_back(joint.child);
+
+    std::set<LinkId> reached;
+    std::vector<LinkId> stack{robot.root};
+    while (!stack.empty()) {
+        const LinkId link = stack.back();
+        stack.pop_back();
+        if (!reached.insert(link).second) continue;
+        const auto it = children.find(link);
+        if (it != children.end()) stack.insert(stack.end(), it->second.begin(), it->second.end());
+    }
+    return reached;
+}
+
+// The loop is reported from its smallest id on, keeping the walking order.
+std::vector<LinkId> loop_from_smallest(std::vector<LinkId> loop) {
+    std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
+    return loop;
+}
+
+// Walks up the parent joints from `start`; stops at a link already handled,
+// a reachable link, a link without parent joint, or a loop (reported).
+void walk_up(const Robot& robot, const ParentMap& parents, const std::set<LinkId>& reached,
+             std::set<LinkId>& handled, LinkId start, Issues& issues) {
+    std::vector<LinkId> path;
+    std::map<LinkId, std::size_t> position_on_path;
+    LinkId current = start;
+    while (true) {
+        const auto on_path = position_on_path.find(current);
+        if (on_path != position_on_path.end()) {
+            const auto first = path.begin() + static_cast<std::ptrdiff_t>(on_path->second);
+            issues.push_back(link_loop(loop_from_smallest(std::vector<LinkId>(first, path.end()))));
+            break;
+        }
+        if (reached.contains(current) || handled.contains(current)) break;
+        position_on_path.emplace(current, path.size());
+        path.push_back(current);
+        const auto parent = parents.find(current);
+        if (parent == parents.end()) break;
+        current = robot.joints.at(parent->second).parent;
+    }
+    handled.insert(path.begin(), path.end());
+}
+
+void check_reachability(const Robot& robot, const ParentMap& parents, Issues& issues) {
+    const std::set<LinkId> reached = reachable_from_root(robot);
+    std::set<LinkId> handled;
+    for (const auto& [id, link] : robot.links) {
+        if (reached.contains(id)) continue;
+        if (!parents.contains(id)) {
+            issues.push_back(no_parent_joint(id));
+            handled.insert(id);
+        } else if (!handled.contains(id)) {
+            walk_up(robot, parents, reached, handled, id, issues);
+        }
+    }
+}
+
+void check_joint_ends(const Robot& robot, Issues& issues) {
+    for (const auto& [id, joint] : robot.joints) {
+        if (!has_link(robot, joint.parent)) issues.push_back(joint_missing_link(id, joint.parent));
+        if (!has_link(robot, joint.child)) issues.push_back(joint_missing_link(id, joint.child));
+    }
+}
+
+void check_link_geoms_and_material(const Robot& robot, LinkId id, const Link& link, Issues& issues) {
+    std::set<GeomId> seen;
+    const auto check_geom = [&](const Geom& geom) {
+        if (!seen.insert(geom.id).second) issues.push_back(duplicate_geom_id(id, geom.id));
+        if (!robot.assets.contains(geom.mesh)) issues.push_back(geom_missing_mesh(id, geom.id, geom.mesh));
+    };
+    for (const Geom& geom : link.visuals) check_geom(geom);
+    if (const auto* meshes = std::get_if<Meshes>(&link.collision)) {
+        for (const Geom& geom : meshes->items) check_geom(geom);
+    }
+    if (link.material && !robot.materials.contains(*link.material)) {
+        issues.push_back(unknown_link_material(id, *link.material));
+    }
+}
+
+void check_links_geoms_and_materials(const Robot& robot, Issues& issues) {
+    for (const auto& [id, link] : robot.links) check_link_geoms_and_material(robot, id, link, issues);
+}
+
+void check_frames(const Robot& robot, Issues& issues) {
+    for (const auto& [id, frame] : robot.frames) {
+        if (!has_link(robot, frame.parent)) issues.push_back(frame_missing_link(id, frame.parent));
+    }
+}
+
+void check_link_names(const Robot& robot, Issues& issues) {
+    std::unordered_set<std::string_view> seen;
+    for (const auto& [id, link] : robot.links) {
+        if (!is_valid_identifier(link.name)) issues.push_back(invalid_name("link", link.name));
+        if (!seen.insert(link.name).second) issues.push_back(duplicate_link_name(link.name));
+    }
+}
+
+void check_material_names(const Robot& robot, Issues& issues) {
+    for (const auto& [name, material] : robot.materials) {
+        if (!is_valid_identifier(name)) issues.push_back(invalid_name("material", name));
+    }
+}
+
+void check_joint_names(const Robot& robot, Issues& issues) {
+    std::unordered_set<std::string_view> seen;
+    for (const auto& [id, joint] : robot.joints) {
+        if (!is_valid_identifier(joint.name)) issues.push_back(invalid_name("joint", joint.name));
+        if (!seen.insert(joint.name).second) issues.push_back(duplicate_joint_name(joint.name));
+    }
+}
+
+void check_material_densities(const Robot& robot, Issues& issues) {
+    for (const auto& [name, material] : robot.materials) {
+        // A NaN fails the comparison too; -0.0 passes.
+        if (!(std::isfinite(material.density) && material.density >= 0.0)) {
+            issues.push_back(density_not_finite(name));
+        }
+    }
+}
+
+bool all_finite(std::initializer_list<double> values) {
+    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
+}
+
+bool origin_is_finite(const Pose& origin) {
+    return all_finite({origin.t[0], origin.t[1], origin.t[2], origin.r[0], origin.r[1], origin.r[2], origin.r[3]});
+}
+
+// Non-finite, or so short that its squared length is 0.0 in doubles.
+bool axis_is_degenerate(const Vec3& axis) {
+    if (!all_finite({axis[0], axis[1], axis[2]})) return true;
+    return axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2] == 0.0;
+}
+
+bool needs_limits(JointKind kind) { return kind == JointKind::Revolute || kind == JointKind::Prismatic; }
+
+void check_joint_numbers(JointId id, const Joint& joint, Issues& issues) {
+    if (!origin_is_finite(joint.origin)) issues.push_back(origin_not_finite(id));
+    if (joint.kind != JointKind::Fixed && axis_is_degenerate(joint.axis)) issues.push_back(zero_axis(id));
+    if (joint.limits) {
+        const Limits& limits = *joint.limits;
+        if (!all_finite({limits.lower, limits.upper})) {
+            issues.push_back(limits_not_finite(id));
+        } else if (limits.lower > limits.upper) {
+            issues.push_back(unordered_limits(id, limits.lower, limits.upper));
+        }
+    } else if (needs_limits(joint.kind)) {
+        issues.push_back(missing_limits(id));
+    }
+}
+
+void check_joints_numbers(const Robot& robot, Issues& issues) {
+    for (const auto& [id, joint] : robot.joints) check_joint_numbers(id, joint, issues);
+}
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool is_valid_identifier(std::string_view name) {
+    if (name.empty()) return false;
+    if (!is_ascii_letter(name.front()) && name.front() != '_') return false;
+    return std::ranges::all_of(name.substr(1), [](char c) {
+        return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '.' || c == '-';
+    });
+}
+
+std::vector<ValidationIssue> validation_errors(const Robot& robot) {
+    Issues issues;
+    check_root(robot, issues);
+    const ParentMap parents = check_parent_joints(robot, issues);
+    check_reachability(robot, parents, issues);
+    check_joint_ends(robot, issues);
+    check_links_geoms_and_materials(robot, issues);
+    check_frames(robot, issues);
+    check_link_names(robot, issues);
+    check_material_names(robot, issues);
+    check_joint_names(robot, issues);
+    check_material_densities(robot, issues);
+    check_joints_numbers(robot, issues);
+    return issues;
+}
+
+std::optional<ValidationIssue> first_validation_error(const Robot& robot) {
+    Issues issues = validation_errors(robot);
+    if (issues.empty()) return std::nullopt;
+    return std::move(issues.front());
+}
+
+}  // namespace kalder
