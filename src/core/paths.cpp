@@ -1,0 +1,182 @@
+#include "core/paths.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace kalder {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at `i`, or 0 with `invalid_length` set to
+// the maximal prefix of a valid sequence there (at least 1).
+std::size_t utf8_sequence_at(std::string_view s, std::size_t i, std::size_t& invalid_length) {
+    auto byte = [&](std::size_t k) -> std::uint8_t { return static_cast<std::uint8_t>(s[k]); };
+    auto in = [](std::uint8_t b, std::uint8_t lo, std::uint8_t hi) { return b >= lo && b <= hi; };
+    std::uint8_t b0 = byte(i);
+    if (b0 < 0x80) return 1;
+    std::size_t width = 0;
+    std::uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (in(b0, 0xC2, 0xDF)) {
+        width = 2;
+    } else if (in(b0, 0xE0, 0xEF)) {
+        width = 3;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (in(b0, 0xF0, 0xF4)) {
+        width = 4;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        invalid_length = 1;
+        return 0;
+    }
+    std::size_t k = 1;
+    for (; k < width; ++k) {
+        if (i + k >= s.size()) break;
+        std::uint8_t b = byte(i + k);
+        bool ok = k == 1 ? in(b, lo, hi) : in(b, 0x80, 0xBF);
+        if (!ok) break;
+    }
+    if (k == width) return width;
+    invalid_length = k;
+    return 0;
+}
+
+struct Components {
+    bool rooted = false;
+    std::vector<std::string_view> names;  // may hold ".." only when not rooted
+};
+
+// Lexically normalised components of a path.
+Components normalized_components(std::string_view path) {
+    Components out;
+    out.rooted = !path.empty() && path.front() == '/';
+    std::size_t i = 0;
+    while (i < path.size()) {
+        if (path[i] == '/') {
+            ++i;
+            continue;
+        }
+        std::size_t end = path.find('/', i);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view name = path.substr(i, end - i);
+        i = end;
+        if (name == ".") continue;
+        if (name == "..") {
+            if (!out.names.empty() && out.names.back() != "..") {
+                out.names.pop_back();
+            } else if (!out.rooted) {
+                out.names.push_back(name);
+            }
+            continue;
+        }
+        out.names.push_back(name);
+    }
+    return out;
+}
+
+std::string join_names(const std::vector<std::string_view>& names, std::size_t from, std::string out) {
+    for (std::size_t k = from; k < names.size(); ++k) {
+        if (!out.empty() && out.back() != '/') out += '/';
+        out += names[k];
+    }
+    return out;
+}
+
+// The extension of a file name: the text after its last "." unless that "."
+// is its first character; ".." has none.
+std::size_t extension_dot(std::string_view name) {
+    if (name == "..") return std::string_view::npos;
+    std::size_t dot = name.rfind('.');
+    if (dot == 0) return std::string_view::npos;
+    return dot;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t bad = 0;
+        std::size_t n = utf8_sequence_at(bytes, i, bad);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t bad = 0;
+        std::size_t n = utf8_sequence_at(bytes, i, bad);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            i += bad;
+        } else {
+            out.append(bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::expected<std::string, IoError> path_absolute(std::string_view path) {
+    if (path.empty()) return std::unexpected(IoError::empty_path());
+    if (path.front() == '/') return std::string(path);
+    auto cwd = current_dir();
+    if (!cwd) return std::unexpected(std::move(cwd.error()));
+    std::string out = std::move(*cwd);
+    if (out.empty() || out.back() != '/') out += '/';
+    out += path;
+    return out;
+}
+
+std::string normalize_lexically(std::string_view path) {
+    Components c = normalized_components(path);
+    return join_names(c.names, 0, c.rooted ? "/" : "");
+}
+
+std::string relative_path(std::string_view path, std::string_view base) {
+    Components p = normalized_components(path);
+    Components b = normalized_components(base);
+    // The root counts as the first component.
+    bool p_empty = !p.rooted && p.names.empty();
+    bool b_empty = !b.rooted && b.names.empty();
+    if (p_empty != b_empty || p.rooted != b.rooted ||
+        (!p.rooted && !p_empty && p.names.front() != b.names.front())) {
+        return normalize_lexically(path);
+    }
+    std::size_t shared = 0;
+    while (shared < p.names.size() && shared < b.names.size() && p.names[shared] == b.names[shared]) ++shared;
+    std::vector<std::string_view> parts(b.names.size() - shared, "..");
+    parts.insert(parts.end(), p.names.begin() + static_cast<std::ptrdiff_t>(shared), p.names.end());
+    return lossy_utf8(join_names(parts, 0, ""));
+}
+
+std::string parent_directory(std::string_view normalized) {
+    std::size_t slash = normalized.rfind('/');
+    if (slash == std::string_view::npos || slash == 0) return "/";
+    return std::string(normalized.substr(0, slash));
+}
+
+std::string resolve_against(std::string_view dir, std::string_view path) {
+    if (!path.empty() && path.front() == '/') return normalize_lexically(path);
+    std::string joined(dir);
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    joined += path;
+    return normalize_lexically(joined);
+}
+
+std::string temporary_path_for(std::string_view target) {
+    std::size_t slash = target.rfind('/');
+    std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+    std::string_view name = target.substr(name_start);
+    if (name.empty()) return std::string(target);  // the root: nothing to rename
+    std::size_t dot = extension_dot(name);
+    std::string out(target.substr(0, dot == std::string_view::npos ? target.size() : name_start + dot));
+    out += ".kalder.tmp";
+    return out;
+}
+
+}  // namespace kalder

@@ -1,0 +1,43 @@
+// Paths are byte strings split at "/"; nothing here touches the file system
+// except path_absolute, which asks for the current directory.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "core/fs.hpp"
+
+namespace kalder {
+
+bool is_valid_utf8(std::string_view bytes);
+// The bytes as UTF-8 text, each maximal invalid sequence replaced by U+FFFD:
+// how a path is shown in messages.
+std::string lossy_utf8(std::string_view bytes);
+
+// A path beginning with "/" unchanged, any other non-empty path appended to
+// the current directory. No link is followed, nothing is tested for existence.
+std::expected<std::string, IoError> path_absolute(std::string_view path);
+
+// Drops "." components, lets ".." remove the name before it (dropped right
+// after the root, kept when nothing is left to remove), joins names with "/".
+std::string normalize_lexically(std::string_view path);
+
+// `path` relative to the directory `base`, both normalised first: one ".."
+// per component of base past the shared ones, then the rest of path, shown
+// lossily. When the two do not share their first component, path itself.
+std::string relative_path(std::string_view path, std::string_view base);
+
+// The directory of a normalised absolute path: all but its last component,
+// or "/" when nothing is left.
+std::string parent_directory(std::string_view normalized);
+
+// `path` resolved against the directory `dir`: an absolute path normalised,
+// any other (the empty one included) joined to dir, then normalised.
+std::string resolve_against(std::string_view dir, std::string_view path);
+
+// The name a save writes first: the extension of the last component replaced
+// by "kalder.tmp", or ".kalder.tmp" appended when it has none.
+std::string temporary_path_for(std::string_view target);
+
+}  // namespace kalder
