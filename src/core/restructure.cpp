@@ -1,0 +1,168 @@
+#include "core/restructure.hpp"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/fk.hpp"
+#include "core/internal_error.hpp"
+#include "core/validation_issue.hpp"
+
+namespace kalder {
+
+namespace {
+
+// The links of the subtree under `top`, found through a child index built in
+// one pass over the joints so the walk stays linear in the document's size.
+// Like subtree_of, it always holds `top` and ends on a loop in the joint graph.
+std::set<LinkId> subtree_links(const Robot& robot, LinkId top) {
+    std::map<LinkId, std::vector<LinkId>> children;
+    for (const auto& [_, joint] : robot.joints) children[joint.parent].push_back(joint.child);
+    std::set<LinkId> seen;
+    std::vector<LinkId> stack{top};
+    while (!stack.empty()) {
+        const LinkId link = stack.back();
+        stack.pop_back();
+        if (!seen.insert(link).second) continue;
+        if (auto it = children.find(link); it != children.end())
+            stack.insert(stack.end(), it->second.begin(), it->second.end());
+    }
+    return seen;
+}
+
+// Each link's parent joint: the lowest joint id naming it as child.
+std::map<LinkId, JointId> parent_joints(const Robot& robot) {
+    std::map<LinkId, JointId> parents;
+    for (const auto& [id, joint] : robot.joints) parents.emplace(joint.child, id);
+    return parents;
+}
+
+// The joints from `link` up to the root, nearest first, all of them fixed.
+std::expected<std::vector<JointId>, CommandError> fixed_joints_to_root(const Robot& robot, LinkId link) {
+    const auto parents = parent_joints(robot);
+    std::vector<JointId> path;
+    std::set<LinkId> visited;
+    for (LinkId current = link; current != robot.root;) {
+        // Only a document that is already invalid can send the walk round a loop.
+        if (!visited.insert(current).second)
+            throw InternalError("the joints above link " + to_string(link) + " never reach the root link");
+        const auto parent = parents.find(current);
+        if (parent == parents.end()) return std::unexpected(CommandError::unknown_id("link", to_string(current)));
+        const Joint& joint = robot.joints.at(parent->second);
+        if (joint.kind != JointKind::Fixed)
+            return std::unexpected(CommandError::movable_joint_on_root_path(parent->second));
+        path.push_back(parent->second);
+        current = joint.parent;
+    }
+    return path;
+}
+
+const Pose& world_pose_of(const WorldPoses& world, LinkId link) {
+    const auto it = world.find(link);
+    if (it == world.end()) throw InternalError("link " + to_string(link) + " is not reachable from the root link");
+    return it->second;
+}
+
+// The origin that puts `link` under `new_parent` at its present world pose.
+Pose origin_keeping_world_pose(const Robot& robot, LinkId link, LinkId new_parent) {
+    const WorldPoses world = forward_kinematics(robot, {});
+    return compose(inverse(world_pose_of(world, new_parent)), world_pose_of(world, link));
+}
+
+bool is_finite(const Pose& pose) {
+    for (double v : pose.t)
+        if (!std::isfinite(v)) return false;
+    for (double v : pose.r)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// R·I·Rᵀ with I taken row by row.
+Inertia rotate_inertia(const Mat3& r, const Inertia& inertia) {
+    Inertia out{};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0.0;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) sum += r[i][a] * inertia[3 * a + b] * r[k][b];
+            out[3 * i + k] = sum;
+        }
+    return out;
+}
+
+// Re-expresses the link's visuals and an overridden inertia in the frame that
+// `d` maps into the old one. Collision geometry stays in the link's frame.
+void re_express_link(Link& link, const Pose& d) {
+    for (Geom& geom : link.visuals) geom.pose = compose(d, geom.pose);
+    if (auto* inertial = std::get_if<Override>(&link.inertial)) {
+        inertial->com = transform_point(d, inertial->com);
+        inertial->inertia = rotate_inertia(quat_to_matrix(normalize(d.r)), inertial->inertia);
+    }
+}
+
+}  // namespace
+
+EditOutcome remove_link(Robot& robot, LinkId link) {
+    if (auto found = find_link(robot, link); !found) return found;
+    if (link == robot.root) return std::unexpected(CommandError::cannot_remove_root());
+    const auto doomed = subtree_links(robot, link);
+    std::erase_if(robot.joints, [&](const auto& entry) {
+        return doomed.contains(entry.second.child) || doomed.contains(entry.second.parent);
+    });
+    std::erase_if(robot.frames, [&](const auto& entry) { return doomed.contains(entry.second.parent); });
+    std::erase_if(robot.links, [&](const auto& entry) { return doomed.contains(entry.first); });
+    return {};
+}
+
+EditOutcome reparent(Robot& robot, LinkId link, LinkId new_parent, bool keep_world_pose) {
+    if (auto found = find_link(robot, link); !found) return found;
+    if (auto found = find_link(robot, new_parent); !found) return found;
+    if (link == robot.root) return std::unexpected(CommandError::cannot_reparent_root());
+    if (subtree_links(robot, link).contains(new_parent))
+        return std::unexpected(CommandError::would_create_cycle(link, new_parent));
+    const auto joint_id = parent_joint_of(robot, link);
+    if (!joint_id) return std::unexpected(CommandError::unknown_id("link", to_string(link)));
+    Joint& joint = robot.joints.at(*joint_id);
+    if (keep_world_pose) joint.origin = origin_keeping_world_pose(robot, link, new_parent);
+    joint.parent = new_parent;
+    return {};
+}
+
+EditOutcome set_root(Robot& robot, LinkId link) {
+    if (auto found = find_link(robot, link); !found) return found;
+    if (link == robot.root) return {};
+    const auto path = fixed_joints_to_root(robot, link);
+    if (!path) return std::unexpected(path.error());
+    for (JointId id : *path) {
+        Joint& joint = robot.joints.at(id);
+        std::swap(joint.parent, joint.child);
+        joint.origin = inverse(joint.origin);
+    }
+    robot.root = link;
+    return {};
+}
+
+EditOutcome move_joint_frame(Robot& robot, JointId joint_id, const Pose& origin, const Vec3& axis) {
+    auto found = find_joint_mut(robot, joint_id);
+    if (!found) return std::unexpected(std::move(found.error()));
+    Joint& joint = **found;
+    const Pose d = compose(inverse(origin), joint.origin);
+    // A rotation of zero length (or one whose length under- or overflows) has
+    // no finite inverse; refuse before anything changes rather than fill the
+    // child's poses, which validation does not look at, with non-finite numbers.
+    if (!is_finite(d))
+        return std::unexpected(CommandError::invalid_document(
+            {IssueKind::NotFinite, "origin of joint " + to_string(joint_id) + " is not a finite number"}));
+    joint.origin = origin;
+    joint.axis = axis;
+    const LinkId child = joint.child;
+    if (auto it = robot.links.find(child); it != robot.links.end()) re_express_link(it->second, d);
+    for (auto& [_, other] : robot.joints)
+        if (other.parent == child) other.origin = compose(d, other.origin);
+    for (auto& [_, frame] : robot.frames)
+        if (frame.parent == child) frame.pose = compose(d, frame.pose);
+    return {};
+}
+
+}  // namespace kalder
