@@ -13,22 +13,10 @@ namespace kalder {
 
 namespace {
 
-// The links of the subtree under `top`, found through a child index built in
-// one pass over the joints so the walk stays linear in the document's size.
-// Like subtree_of, it always holds `top` and ends on a loop in the joint graph.
+// The links of the subtree under `top`, as a set for membership tests.
 std::set<LinkId> subtree_links(const Robot& robot, LinkId top) {
-    std::map<LinkId, std::vector<LinkId>> children;
-    for (const auto& [_, joint] : robot.joints) children[joint.parent].push_back(joint.child);
-    std::set<LinkId> seen;
-    std::vector<LinkId> stack{top};
-    while (!stack.empty()) {
-        const LinkId link = stack.back();
-        stack.pop_back();
-        if (!seen.insert(link).second) continue;
-        if (auto it = children.find(link); it != children.end())
-            stack.insert(stack.end(), it->second.begin(), it->second.end());
-    }
-    return seen;
+    const auto links = subtree_of(robot, top);
+    return {links.begin(), links.end()};
 }
 
 // Each link's parent joint: the lowest joint id naming it as child.

@@ -73,6 +73,9 @@ std::vector<JointId> child_joints_of(const Robot& robot, LinkId link) {
 }
 
 std::vector<LinkId> subtree_of(const Robot& robot, LinkId top) {
+    // One pass over the joints builds each link's children in joint id order.
+    std::map<LinkId, std::vector<LinkId>> children;
+    for (const auto& [_, joint] : robot.joints) children[joint.parent].push_back(joint.child);
     std::vector<LinkId> result;
     std::set<LinkId> seen;
     std::vector<LinkId> stack{top};
@@ -81,10 +84,8 @@ std::vector<LinkId> subtree_of(const Robot& robot, LinkId top) {
         stack.pop_back();
         if (!seen.insert(link).second) continue;
         result.push_back(link);
-        std::vector<LinkId> children;
-        for (const auto& [_, joint] : robot.joints)
-            if (joint.parent == link) children.push_back(joint.child);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        if (auto it = children.find(link); it != children.end())
+            stack.insert(stack.end(), it->second.rbegin(), it->second.rend());
     }
     return result;
 }
