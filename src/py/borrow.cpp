@@ -1,0 +1,15 @@
+#include "py/borrow.hpp"
+
+namespace kalder {
+
+PyResult<Borrow<Access::Shared>> borrow_shared(BorrowFlag& flag) {
+    if (!flag.try_share()) return fail(make_error(PyExc_RuntimeError, "Already mutably borrowed"));
+    return Borrow<Access::Shared>(&flag);
+}
+
+PyResult<Borrow<Access::Exclusive>> borrow_exclusive(BorrowFlag& flag) {
+    if (!flag.try_take()) return fail(make_error(PyExc_RuntimeError, "Already borrowed"));
+    return Borrow<Access::Exclusive>(&flag);
+}
+
+}  // namespace kalder

@@ -1,0 +1,137 @@
+// Conversions of simple Python arguments (ids, texts, floats, flags, paths,
+// fixed-length number sequences) into C++ values, and of C++ results back
+// into Python objects. A failed conversion returns the Python exception to
+// raise; the call frame adds the note naming the parameter.
+//
+// The `arg::` types are the converters named in parameter tables (see
+// call_frame.hpp): each has `type` and `static PyResult<type> convert(PyObject*)`,
+// where the object is null when an optional argument was not given.
+#pragma once
+
+#include <Python.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "py/fixed_string.hpp"
+#include "py/py_ref.hpp"
+
+namespace kalder {
+
+// TypeError "'{}' object is not an instance of '{}'" (the object's type name,
+// then `expected`); for None "'None' is not an instance of '{}'".
+PyError not_an_instance(PyObject* object, std::string_view expected);
+
+// A Python int (or an object with __index__) as an unsigned 32-bit value;
+// OverflowError "out of range integral type conversion attempted" outside
+// 0 to 4294967295.
+PyResult<std::uint32_t> extract_u32(PyObject* object);
+// A str (subclasses too) as UTF-8 text.
+PyResult<std::string> extract_string(PyObject* object);
+// The interpreter's float conversion (__float__, __index__).
+PyResult<double> extract_f64(PyObject* object);
+// Exactly True or False (a NumPy boolean through its truth value).
+PyResult<bool> extract_bool(PyObject* object);
+// A str or os.PathLike giving a str, encoded with the file-system encoding;
+// paths are byte strings in the document.
+PyResult<std::string> extract_path(PyObject* object);
+// A collections.abc.Sequence of exactly out.size() numbers, read by index:
+// TypeError "'{}' object is not an instance of 'Sequence'", ValueError
+// "expected a sequence of length {} (got {})", or the float conversion's error.
+PyResult<void> extract_floats(PyObject* object, std::span<double> out);
+
+PyResult<PyRef> text_to_py(std::string_view text);
+PyResult<PyRef> uint_to_py(std::uint64_t value);
+PyResult<PyRef> float_to_py(double value);
+PyResult<PyRef> float_list_to_py(std::span<const double> values);
+
+namespace arg {
+
+template <class IdT>
+struct Id {
+    using type = IdT;
+    static PyResult<IdT> convert(PyObject* object) {
+        auto value = extract_u32(object);
+        if (!value) return fail(std::move(value.error()));
+        return IdT{*value};
+    }
+};
+
+struct Text {
+    using type = std::string;
+    static PyResult<type> convert(PyObject* object) { return extract_string(object); }
+};
+
+struct F64 {
+    using type = double;
+    static PyResult<type> convert(PyObject* object) { return extract_f64(object); }
+};
+
+struct Bool {
+    using type = bool;
+    static PyResult<type> convert(PyObject* object) { return extract_bool(object); }
+};
+
+struct Path {
+    using type = std::string;
+    static PyResult<type> convert(PyObject* object) { return extract_path(object); }
+};
+
+// A sequence of exactly N numbers (an axis, a colour, roll-pitch-yaw).
+template <std::size_t N>
+struct Floats {
+    using type = std::array<double, N>;
+    static PyResult<type> convert(PyObject* object) {
+        type values{};
+        if (auto read = extract_floats(object, values); !read) return fail(std::move(read.error()));
+        return values;
+    }
+};
+
+// Absent or None: nothing; otherwise C's conversion.
+template <class C>
+struct NoneOr {
+    using type = std::optional<typename C::type>;
+    static PyResult<type> convert(PyObject* object) {
+        if (object == nullptr || object == Py_None) return type{};
+        auto value = C::convert(object);
+        if (!value) return fail(std::move(value.error()));
+        return type{std::move(*value)};
+    }
+};
+
+// Absent: the default of the text signature; otherwise C's conversion.
+template <class C, auto Default>
+struct Or {
+    using type = typename C::type;
+    static PyResult<type> convert(PyObject* object) {
+        if (object == nullptr) return type{Default};
+        return C::convert(object);
+    }
+};
+
+// The same for a text default.
+template <FixedString Default>
+struct TextOr {
+    using type = std::string;
+    static PyResult<type> convert(PyObject* object) {
+        if (object == nullptr) return std::string(Default.c_str());
+        return extract_string(object);
+    }
+};
+
+// A value-shaped argument (pose, joint dict, ...) handed to the body as the
+// borrowed object, null when absent: the body reads it after the simple
+// arguments, and its errors carry the argument's label instead of a note.
+struct Object {
+    using type = PyObject*;
+    static PyResult<type> convert(PyObject* object) { return object; }
+};
+
+}  // namespace arg
+}  // namespace kalder

@@ -1,0 +1,27 @@
+#include "py/raise_named.hpp"
+
+namespace kalder {
+
+PyError raise_named(std::string_view class_name, std::string message) {
+    PyRef module_name = PyRef::steal(PyUnicode_FromString("kalder.errors"));
+    if (!module_name) return fetch_error();
+    PyRef module = PyRef::steal(PyImport_Import(module_name.get()));
+    if (!module) return fetch_error();
+    const std::string attribute(class_name);
+    PyRef exception_class = PyRef::steal(PyObject_GetAttrString(module.get(), attribute.c_str()));
+    if (!exception_class) return fetch_error();
+    PyRef text = PyRef::steal(PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size())));
+    if (!text) return fetch_error();
+    PyRef instance = PyRef::steal(PyObject_CallFunctionObjArgs(exception_class.get(), text.get(), nullptr));
+    if (!instance) return fetch_error();
+    if (PyExceptionInstance_Check(instance.get())) return PyError{std::move(instance)};
+    // Something that is not an exception instance: raised as a class without a value.
+    if (PyExceptionClass_Check(instance.get())) {
+        PyErr_SetNone(instance.get());
+    } else {
+        PyErr_SetString(PyExc_TypeError, "exceptions must derive from BaseException");
+    }
+    return fetch_error();
+}
+
+}  // namespace kalder

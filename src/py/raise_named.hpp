@@ -1,0 +1,18 @@
+// The one road by which the system's own errors reach Python: the exception
+// class is looked up by name in the package's Python module kalder.errors.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "py/py_ref.hpp"
+
+namespace kalder {
+
+// Imports kalder.errors (afresh on every call: the interpreter's module cache
+// keeps that cheap, and a replaced module is honoured), looks up `class_name`
+// and calls it with `message`. Returns the exception to raise; when the
+// import, the lookup or the call fails, that failure instead.
+PyError raise_named(std::string_view class_name, std::string message);
+
+}  // namespace kalder
