@@ -1,0 +1,256 @@
+#include "py/py_values.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "py/interned.hpp"
+
+namespace kalder {
+
+namespace {
+
+// Holds one level of the interpreter's recursion budget, so that a deeply
+// nested argument raises RecursionError instead of exhausting the C stack.
+class RecursionLevel {
+public:
+    RecursionLevel() : entered_(Py_EnterRecursiveCall(" while converting a document value") == 0) {}
+    ~RecursionLevel() {
+        if (entered_) Py_LeaveRecursiveCall();
+    }
+    RecursionLevel(const RecursionLevel&) = delete;
+    RecursionLevel& operator=(const RecursionLevel&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    bool entered_;
+};
+
+PyResult<std::string> utf8_text(PyObject* text) {
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(text, &size);
+    if (data == nullptr) return fail_pending();
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+// The str() form of an object for a message, lone surrogates shown as U+FFFD.
+PyResult<std::string> shown_text(PyObject* object) {
+    PyRef shown = PyRef::steal(PyObject_Str(object));
+    if (!shown) return fail_pending();
+    if (auto text = utf8_text(shown.get())) return text;
+    PyRef bytes = PyRef::steal(PyUnicode_AsEncodedString(shown.get(), "utf-8", "surrogatepass"));
+    if (!bytes) return fail_pending();
+    PyRef lossy = PyRef::steal(
+        PyUnicode_DecodeUTF8(PyBytes_AsString(bytes.get()), PyBytes_Size(bytes.get()), "replace"));
+    if (!lossy) return fail_pending();
+    return utf8_text(lossy.get());
+}
+
+// A dict key's UTF-8 text; TypeError "dict key {} is not a str" for a key
+// that is no str or has no UTF-8 form.
+PyResult<std::string> dict_key_text(PyObject* key) {
+    if (PyUnicode_Check(key)) {
+        if (auto text = utf8_text(key)) return text;
+    }
+    auto shown = shown_text(key);
+    if (!shown) return fail(std::move(shown.error()));
+    return fail(make_error(PyExc_TypeError, "dict key " + *shown + " is not a str"));
+}
+
+// Non-negative ints as unsigned nodes, negative ones as signed nodes.
+PyResult<DocValue> int_to_doc_value(PyObject* object) {
+    unsigned long long as_unsigned = PyLong_AsUnsignedLongLong(object);
+    if (!(as_unsigned == static_cast<unsigned long long>(-1) && PyErr_Occurred()))
+        return DocValue::from_unsigned(as_unsigned);
+    PyErr_Clear();
+    long long as_signed = PyLong_AsLongLong(object);
+    if (as_signed == -1 && PyErr_Occurred()) return fail_pending();
+    return DocValue::from_signed(as_signed);
+}
+
+PyResult<DocValue> float_to_doc_value(PyObject* object) {
+    double value = PyFloat_AsDouble(object);
+    if (value == -1.0 && PyErr_Occurred()) return fail_pending();
+    if (!std::isfinite(value)) {
+        const char* text = std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf";
+        return fail(make_error(PyExc_ValueError, std::string(text) + " is not a finite number"));
+    }
+    return DocValue::from_double(value);
+}
+
+PyError dict_changed(const char* what) { return make_error(PyExc_RuntimeError, what); }
+
+// Entry by entry in the dict's own order. Converting a value may run Python
+// code that changes the dict; that is refused as Python's own dict iteration
+// refuses it, and every key and value is held while it is in use.
+PyResult<DocValue> dict_to_doc_value(PyObject* dict) {
+    DocObject members;
+    const Py_ssize_t size = PyDict_Size(dict);
+    Py_ssize_t remaining = size;
+    Py_ssize_t position = 0;
+    PyObject* borrowed_key = nullptr;
+    PyObject* borrowed_value = nullptr;
+    for (;;) {
+        if (PyDict_Size(dict) != size) return fail(dict_changed("dictionary changed size during iteration"));
+        if (!PyDict_Next(dict, &position, &borrowed_key, &borrowed_value)) break;
+        if (remaining == 0) return fail(dict_changed("dictionary keys changed during iteration"));
+        --remaining;
+        PyRef key = PyRef::borrow(borrowed_key);
+        PyRef value = PyRef::borrow(borrowed_value);
+        auto key_text = dict_key_text(key.get());
+        if (!key_text) return fail(std::move(key_text.error()));
+        auto node = py_to_doc_value(value.get());
+        if (!node) return fail(std::move(node.error()));
+        members.insert_or_assign(std::move(*key_text), std::move(*node));
+    }
+    return DocValue::from_object(std::move(members));
+}
+
+PyError not_a_document_value(PyObject* object) {
+    PyErr_Clear();  // iter()'s own error is not the one raised
+    std::string name = "?";
+    PyRef type_name = PyRef::steal(PyType_GetName(Py_TYPE(object)));
+    if (type_name) {
+        if (auto text = utf8_text(type_name.get())) name = std::move(*text);
+    }
+    PyErr_Clear();
+    return make_error(PyExc_TypeError, "cannot use " + name +
+                                           " as a document value (expected None, bool, int, float, str, dict, "
+                                           "or a sequence)");
+}
+
+// Asks operator.length_hint(iterator, 0), as a growing list would to size its
+// storage; the answer is not used. A failure goes to the unraisable hook.
+void consult_length_hint(PyObject* iterator, std::size_t& capacity, std::size_t length) {
+    static PyObject* length_hint = nullptr;
+    std::size_t hint = 0;
+    auto function = interned::imported(length_hint, "operator", "length_hint");
+    PyRef answer;
+    if (function) {
+        PyRef zero = PyRef::steal(PyLong_FromLong(0));
+        if (zero) answer = PyRef::steal(PyObject_CallFunctionObjArgs(*function, iterator, zero.get(), nullptr));
+    } else {
+        restore_error(std::move(function.error()));
+    }
+    if (answer) {
+        std::size_t value = PyLong_AsSize_t(answer.get());
+        if (!(value == static_cast<std::size_t>(-1) && PyErr_Occurred())) hint = value;
+    }
+    if (PyErr_Occurred()) PyErr_WriteUnraisable(iterator);
+    std::size_t wanted = length + (hint == std::numeric_limits<std::size_t>::max() ? hint : hint + 1);
+    if (wanted < length) wanted = std::numeric_limits<std::size_t>::max();
+    capacity = std::max({capacity * 2, wanted, std::size_t{4}});
+}
+
+}  // namespace
+
+PyResult<DocValue> py_to_doc_value(PyObject* object) {
+    RecursionLevel level;
+    if (!level.entered()) return fail_pending();
+    if (object == Py_None) return DocValue::null();
+    if (Py_TYPE(object) == &PyBool_Type) return DocValue::from_bool(object == Py_True);
+    if (PyLong_Check(object)) return int_to_doc_value(object);
+    if (PyFloat_Check(object)) return float_to_doc_value(object);
+    if (PyUnicode_Check(object)) {
+        auto text = utf8_text(object);
+        if (!text) return fail(std::move(text.error()));
+        return DocValue::from_string(std::move(*text));
+    }
+    if (PyDict_Check(object)) return dict_to_doc_value(object);
+    PyRef iterator = PyRef::steal(PyObject_GetIter(object));
+    if (!iterator) return fail(not_a_document_value(object));
+    return py_iter_to_doc_array(std::move(iterator));
+}
+
+PyResult<DocValue> py_iter_to_doc_array(PyRef iterator) {
+    DocValue::Array elements;
+    // The storage a growing list would have: the length hint is asked after
+    // the first item and whenever a further item needs more.
+    std::size_t capacity = 0;
+    for (;;) {
+        PyRef item = PyRef::steal(PyIter_Next(iterator.get()));
+        if (!item) {
+            if (PyErr_Occurred()) return fail_pending();
+            break;
+        }
+        auto node = py_to_doc_value(item.get());
+        item = PyRef();
+        if (!node) return fail(std::move(node.error()));
+        if (elements.empty() || elements.size() == capacity)
+            consult_length_hint(iterator.get(), capacity, elements.size());
+        elements.push_back(std::move(*node));
+    }
+    return DocValue::from_array(std::move(elements));
+}
+
+PyResult<PyRef> doc_value_to_py(const DocValue& value) {
+    switch (value.kind()) {
+    case DocValue::Kind::Null: return PyRef::none();
+    case DocValue::Kind::Bool: return PyRef::borrow(value.as_bool() ? Py_True : Py_False);
+    case DocValue::Kind::Unsigned: return checked(PyLong_FromUnsignedLongLong(value.as_unsigned()));
+    case DocValue::Kind::Negative: return checked(PyLong_FromLongLong(value.as_negative()));
+    case DocValue::Kind::Float: return checked(PyFloat_FromDouble(value.as_float()));
+    case DocValue::Kind::String: {
+        const std::string& text = value.as_string();
+        return checked(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
+    }
+    case DocValue::Kind::Array: {
+        const DocValue::Array& elements = value.as_array();
+        std::vector<PyRef> items;
+        items.reserve(elements.size());
+        for (const DocValue& element : elements) {
+            auto item = doc_value_to_py(element);
+            if (!item) return fail(std::move(item.error()));
+            items.push_back(std::move(*item));
+        }
+        auto list = checked(PyList_New(static_cast<Py_ssize_t>(items.size())));
+        if (!list) return list;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (PyList_SetItem(list->get(), static_cast<Py_ssize_t>(i), items[i].release()) != 0) return fail_pending();
+        return list;
+    }
+    case DocValue::Kind::Object: {
+        auto dict = checked(PyDict_New());
+        if (!dict) return dict;
+        for (const DocMember& member : value.as_object()) {
+            auto item = doc_value_to_py(member.value);
+            if (!item) return fail(std::move(item.error()));
+            PyRef key = PyRef::steal(
+                PyUnicode_FromStringAndSize(member.key.data(), static_cast<Py_ssize_t>(member.key.size())));
+            if (!key || PyDict_SetItem(dict->get(), key.get(), item->get()) != 0) return fail_pending();
+        }
+        return dict;
+    }
+    }
+    return PyRef::none();
+}
+
+PyError labelled_read_error(std::string_view label, const DocReadError& error) {
+    std::string message(label);
+    message += ": ";
+    message += error.message;
+    return make_error(PyExc_ValueError, message);
+}
+
+PyResult<Pose> pose_arg(PyObject* object, std::string_view label) { return value_arg(object, label, pose_from_value); }
+
+PyResult<Joint> joint_arg(PyObject* object, const std::array<std::pair<std::string, DocValue>, 2>& endpoints) {
+    auto tree = py_to_doc_value(object);
+    if (!tree) return fail(std::move(tree.error()));
+    if (tree->kind() == DocValue::Kind::Object) {
+        DocObject& members = tree->as_object();
+        for (const auto& [name, value] : endpoints)
+            if (!members.contains(name)) members.insert_or_assign(name, value);
+    }
+    return read_value_arg(std::move(*tree), "joint", joint_from_value);
+}
+
+PyResult<std::optional<Quat>> parse_fix_up(PyObject* object) {
+    if (object == nullptr || object == Py_None) return std::nullopt;
+    auto rotation = value_arg(object, "fix_up", vec4_from_value);
+    if (!rotation) return fail(std::move(rotation.error()));
+    return std::optional<Quat>(*rotation);
+}
+
+}  // namespace kalder
