@@ -1,0 +1,34 @@
+// The messages of the document's JSON readers, shared by the text reader and
+// the value-tree readers: what was found, what was expected, which field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kalder {
+
+// ---- What was found.
+inline constexpr std::string_view found_null = "null";
+inline constexpr std::string_view found_sequence = "sequence";
+inline constexpr std::string_view found_map = "map";
+inline constexpr std::string_view found_unit_variant = "unit variant";
+std::string found_boolean(bool value);       // boolean `true`
+std::string found_unsigned(std::uint64_t value);  // integer `3`
+std::string found_signed(std::int64_t value);     // integer `-1`
+std::string found_float(double value);       // floating point `1.5`
+std::string found_string(std::string_view value);  // string "x", quoted with escapes
+
+// ---- Reader messages.
+std::string invalid_type_message(std::string_view found, std::string_view expected);
+std::string invalid_value_message(std::string_view found, std::string_view expected);
+std::string invalid_length_message(std::size_t count, std::string_view expected);
+// "unknown field `x`, expected `t` or `r`" (one of ... for more than two names)
+std::string unknown_field_message(std::string_view name, std::span<const std::string_view> fields);
+std::string unknown_variant_message(std::string_view name, std::span<const std::string_view> variants);
+std::string missing_field_message(std::string_view field);
+std::string duplicate_field_message(std::string_view field);
+
+}  // namespace kalder

@@ -1,0 +1,27 @@
+// The text of a floating-point number in every JSON text the system writes:
+// the shortest decimal that reads back as the same value at the number's own
+// width, laid out in positional or exponent form.
+#pragma once
+
+#include <string>
+
+namespace kalder {
+
+// 64-bit width: positional when the decimal exponent of the first significant
+// digit lies in -5..15 ("3.0", "0.00001", "1000000000000000.0"), otherwise
+// exponent form ("1e+16", "1.5e-7"). NaN and infinities are written "null".
+void append_json_f64(std::string& out, double value);
+
+// 32-bit width, positional for decimal exponents -6..12; a float holding the
+// nearest value to 0.77 is written "0.77".
+void append_json_f32(std::string& out, float value);
+
+std::string json_f64_text(double value);
+std::string json_f32_text(float value);
+
+// The nearest 32-bit float, ties to even, keeping the sign; a magnitude
+// beyond the 32-bit range becomes an infinity (a plain cast would be
+// undefined there).
+float narrow_to_f32(double value);
+
+}  // namespace kalder

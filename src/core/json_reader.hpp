@@ -1,0 +1,255 @@
+// A one-pass JSON text reader that typed readers drive value by value, with
+// no value tree in between.
+//
+// Every fault keeps the byte offset where it surfaced. Syntax faults point
+// just after the offending byte (or at the end of the text). Shape faults
+// (wrong type, missing or unknown member, bad length or id) are raised
+// "unplaced" by the typed readers and take the point where the enclosing
+// value reader stands once it has closed its container, so a missing member
+// points after the record's "}" and an unknown one after its key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/json_error.hpp"
+#include "core/json_messages.hpp"
+
+namespace kalder {
+
+// The reader's syntax faults.
+namespace json_syntax {
+inline constexpr std::string_view eof_list = "EOF while parsing a list";
+inline constexpr std::string_view eof_object = "EOF while parsing an object";
+inline constexpr std::string_view eof_string = "EOF while parsing a string";
+inline constexpr std::string_view eof_value = "EOF while parsing a value";
+inline constexpr std::string_view expected_colon = "expected `:`";
+inline constexpr std::string_view expected_list_comma_or_end = "expected `,` or `]`";
+inline constexpr std::string_view expected_object_comma_or_end = "expected `,` or `}`";
+inline constexpr std::string_view expected_ident = "expected ident";
+inline constexpr std::string_view expected_value = "expected value";
+inline constexpr std::string_view invalid_escape = "invalid escape";
+inline constexpr std::string_view invalid_number = "invalid number";
+inline constexpr std::string_view number_out_of_range = "number out of range";
+inline constexpr std::string_view control_character =
+    "control character (\\u0000-\\u001F) found while parsing a string";
+inline constexpr std::string_view key_must_be_a_string = "key must be a string";
+inline constexpr std::string_view lone_leading_surrogate = "lone leading surrogate in hex escape";
+inline constexpr std::string_view trailing_comma = "trailing comma";
+inline constexpr std::string_view trailing_characters = "trailing characters";
+inline constexpr std::string_view unexpected_end_of_hex_escape = "unexpected end of hex escape";
+inline constexpr std::string_view recursion_limit_exceeded = "recursion limit exceeded";
+}  // namespace json_syntax
+
+// A JSON number as read: a non-negative integer within 64 bits, a negative
+// integer within 64 bits, or anything else (a fraction, an exponent, -0, an
+// integer beyond those ranges) as the correctly rounded double.
+struct JsonNumber {
+    enum class Kind : std::uint8_t { Unsigned, Negative, Float };
+    Kind kind = Kind::Unsigned;
+    std::uint64_t unsigned_value = 0;
+    std::int64_t negative_value = 0;
+    double float_value = 0.0;
+
+    // "integer `3`" or "floating point `1.5`"
+    std::string describe() const;
+};
+
+// How a variant's name was given: a bare string, or the key of a one-member
+// object whose value is the variant's content.
+enum class VariantForm : std::uint8_t { Bare, Content };
+
+class JsonReader {
+public:
+    static constexpr int nesting_budget = 128;
+
+    explicit JsonReader(std::string_view text) : text_(text) {}
+
+    // ---- Faults. Each fail_* records the fault and returns false.
+    bool fail_at(std::string_view message);     // at the current position
+    bool fail_after(std::string_view message);  // just after the byte there
+    bool fail_unplaced(std::string message);    // a shape fault, placed later
+    void place_fault();                         // gives an unplaced fault the current position
+    JsonError error() const;
+
+    // ---- Containers, for typed readers driving them member by member.
+    enum class Step : std::uint8_t { Item, End, Failed };
+    // The next member's key (decoded) of an open object; End at its "}".
+    // `first` starts true for each object.
+    Step next_member(bool& first, std::string& key);
+    // The ":" after a key.
+    bool member_colon();
+    // Positions at the next element of an open array; End at its "]".
+    Step next_element(bool& first);
+
+    // A record: "{" runs members(), "[" runs elements(), each of which reads
+    // the contents and returns false on a fault; then the container must close.
+    // Any other value is refused as an invalid type naming `expected`.
+    template <class Members, class Elements>
+    bool read_struct(std::string_view expected, Members&& members, Elements&& elements);
+    template <class Elements>
+    bool read_seq(std::string_view expected, Elements&& elements);
+    template <class Members>
+    bool read_map(std::string_view expected, Members&& members);
+
+    // A tagged variant: a bare name string or a one-member object.
+    // on_variant(index into `names`, form) reads what follows the name, using
+    // unit_variant / newtype_variant / struct_variant.
+    template <class OnVariant>
+    bool read_enum(std::span<const std::string_view> names, OnVariant&& on_variant);
+    bool unit_variant(VariantForm form);
+    template <class Content>
+    bool newtype_variant(VariantForm form, Content&& read_content);
+    template <class Content>
+    bool struct_variant(VariantForm form, Content&& read_content);
+
+    // ---- Scalars.
+    bool read_f64(double& out);
+    bool read_f32(float& out);  // rounded to the nearest 32-bit float
+    bool read_u32(std::uint32_t& out);
+    bool read_u64(std::uint64_t& out);
+    bool read_string(std::string& out, std::string_view expected);
+    // A string handed to visit(decoded text), which may refuse it with
+    // fail_unplaced (a bad id text, say).
+    template <class Visit>
+    bool read_str(std::string_view expected, Visit&& visit);
+    // The head of an optional value: consumes a null and sets is_null, or
+    // leaves the value for its own reader.
+    bool read_null_if_present(bool& is_null);
+    // Skips one well-formed value of any kind without building it.
+    bool ignore_value();
+
+    // After the top-level value only whitespace may follow.
+    bool end_of_text();
+
+private:
+    struct Fault {
+        std::string message;
+        std::size_t point = 0;
+        bool placed = false;
+    };
+
+    int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
+    int peek_past_whitespace();
+    void eat() { ++pos_; }
+
+    bool enter();
+    void leave() { ++budget_; }
+    // At the bracket `open`: the container's contents, then its closing.
+    template <class Contents>
+    bool read_contents(char open, Contents& contents);
+    Step step_to_item(bool& first, char close, std::string_view expected_comma_or_end, std::string_view eof);
+    bool finish_object(bool contents_read);
+    bool finish_array(bool contents_read);
+
+    // An invalid-type fault naming the value here (end of text: EOF).
+    bool refuse_found_value(std::string_view expected);
+    template <class Visit>
+    bool read_number(std::string_view expected, Visit&& visit);
+    bool parse_number(JsonNumber& out, bool positive);
+    bool number_from_text(JsonNumber& out, bool positive, std::size_t begin, bool integral);
+    bool parse_ident(std::string_view rest);
+    bool parse_string(std::string& out);
+    bool parse_escape(std::string& out);
+    bool parse_unicode_escape(std::string& out);
+    bool hex_escape(std::uint16_t& out);
+    bool ignore_string();
+    bool ignore_escape();
+    bool ignore_number();
+    bool ignore_fraction();
+    bool ignore_exponent();
+    bool read_variant_name(std::span<const std::string_view> names, std::size_t& index);
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int budget_ = nesting_budget;
+    std::optional<Fault> fault_;
+    std::string scratch_;
+};
+
+// ---- Template members.
+
+template <class Members, class Elements>
+bool JsonReader::read_struct(std::string_view expected, Members&& members, Elements&& elements) {
+    int c = peek_past_whitespace();
+    if (c == '{') return read_contents('{', members);
+    if (c == '[') return read_contents('[', elements);
+    return refuse_found_value(expected);
+}
+
+template <class Elements>
+bool JsonReader::read_seq(std::string_view expected, Elements&& elements) {
+    if (peek_past_whitespace() == '[') return read_contents('[', elements);
+    return refuse_found_value(expected);
+}
+
+template <class Members>
+bool JsonReader::read_map(std::string_view expected, Members&& members) {
+    if (peek_past_whitespace() == '{') return read_contents('{', members);
+    return refuse_found_value(expected);
+}
+
+template <class Contents>
+bool JsonReader::read_contents(char open, Contents& contents) {
+    if (!enter()) return false;
+    eat();
+    bool ok = contents();
+    leave();
+    ok = open == '{' ? finish_object(ok) : finish_array(ok);
+    if (!ok) place_fault();
+    return ok;
+}
+
+template <class Visit>
+bool JsonReader::read_str(std::string_view expected, Visit&& visit) {
+    int c = peek_past_whitespace();
+    if (c < 0) return fail_after(json_syntax::eof_value);
+    if (c != '"') return refuse_found_value(expected);
+    eat();
+    scratch_.clear();
+    if (!parse_string(scratch_)) return false;
+    if (visit(std::string_view(scratch_))) return true;
+    place_fault();
+    return false;
+}
+
+// A variant's faults other than syntax are left unplaced: the record or list
+// holding the variant places them once it has closed.
+template <class OnVariant>
+bool JsonReader::read_enum(std::span<const std::string_view> names, OnVariant&& on_variant) {
+    int c = peek_past_whitespace();
+    std::size_t index = 0;
+    if (c == '{') {
+        if (!enter()) return false;
+        eat();
+        bool ok = read_variant_name(names, index) && member_colon() && on_variant(index, VariantForm::Content);
+        leave();
+        if (!ok) return false;
+        c = peek_past_whitespace();
+        if (c == '}') {
+            eat();
+            return true;
+        }
+        // A second member, or anything else in its place, points at itself.
+        return fail_at(c < 0 ? json_syntax::eof_object : json_syntax::expected_value);
+    }
+    if (c == '"') return read_variant_name(names, index) && on_variant(index, VariantForm::Bare);
+    return fail_after(c < 0 ? json_syntax::eof_value : json_syntax::expected_value);
+}
+
+template <class Content>
+bool JsonReader::newtype_variant(VariantForm form, Content&& read_content) {
+    if (form == VariantForm::Bare) return fail_unplaced(invalid_type_message(found_unit_variant, "newtype variant"));
+    return read_content();
+}
+
+template <class Content>
+bool JsonReader::struct_variant(VariantForm form, Content&& read_content) {
+    if (form == VariantForm::Bare) return fail_unplaced(invalid_type_message(found_unit_variant, "struct variant"));
+    return read_content();
+}
+
+}  // namespace kalder
