@@ -1,0 +1,125 @@
+#include "core/file.hpp"
+
+#include "core/document_json.hpp"
+#include "core/finite_check.hpp"
+#include "core/fnv.hpp"
+#include "core/paths.hpp"
+#include "core/validate.hpp"
+
+#include <optional>
+
+namespace kalder {
+
+namespace {
+
+std::unexpected<FileError> fail(const std::string& path, FileErrorCause cause) {
+    return std::unexpected(FileError{path, std::move(cause)});
+}
+
+std::unexpected<FileError> fail_io(const std::string& path, IoError error) {
+    return fail(path, FileIo{std::move(error)});
+}
+
+// The file's directory: its absolute, normalised path without the last component.
+std::expected<std::string, IoError> directory_of(const std::string& path) {
+    auto absolute = path_absolute(path);
+    if (!absolute) return std::unexpected(std::move(absolute.error()));
+    return parent_directory(normalize_lexically(*absolute));
+}
+
+std::optional<AssetProblem> check_mesh_file(MeshId id, const MeshAsset& asset) {
+    auto actual = fnv1a_64_file(asset.path);
+    if (!actual) return AssetUnreadable{id, asset.path, actual.error().message};
+    if (*actual != asset.content_hash) return AssetChanged{id, asset.path, asset.content_hash, *actual};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string fmt_file_error(const FileError& error) {
+    std::string out = lossy_utf8(error.path) + ": ";
+    struct Cause {
+        std::string& out;
+        void operator()(const FileIo& c) { out += c.error.message; }
+        void operator()(const FileJson& c) { out += c.text; }
+        void operator()(const FileSchemaTooNew& c) {
+            out += "schema version " + std::to_string(c.found) + " is newer than the " +
+                   std::to_string(SCHEMA_VERSION) + " this build reads";
+        }
+        void operator()(const FileInvalid& c) { out += c.issue.message; }
+    };
+    std::visit(Cause{out}, error.cause);
+    return out;
+}
+
+std::set<MeshId> used_mesh_ids(const Robot& robot) {
+    std::set<MeshId> used;
+    for (const auto& [_, link] : robot.links) {
+        for (const Geom& g : link.visuals) used.insert(g.mesh);
+        if (const auto* meshes = std::get_if<Meshes>(&link.collision)) {
+            for (const Geom& g : meshes->items) used.insert(g.mesh);
+        }
+    }
+    return used;
+}
+
+std::expected<LoadedDocument, FileError> load_document(const std::string& path) {
+    auto text = read_file_text(path);
+    if (!text) return fail_io(path, std::move(text.error()));
+
+    auto version = read_header(*text);
+    if (!version) return fail(path, FileJson{version.error().to_string()});
+    if (*version != SCHEMA_VERSION) return fail(path, FileSchemaTooNew{*version});
+
+    auto file = read_file_v1(*text);
+    if (!file) return fail(path, FileJson{file.error().to_string()});
+    text->clear();
+    text->shrink_to_fit();
+
+    auto dir = directory_of(path);
+    if (!dir) return fail_io(path, std::move(dir.error()));
+    LoadedDocument loaded{std::move(file->robot), {}};
+    for (auto& [_, asset] : loaded.robot.assets) asset.path = resolve_against(*dir, asset.path);
+
+    if (auto issue = first_validation_error(loaded.robot)) return fail(path, FileInvalid{std::move(*issue)});
+
+    for (const auto& [id, asset] : loaded.robot.assets) {
+        if (auto problem = check_mesh_file(id, asset)) loaded.problems.push_back(std::move(*problem));
+    }
+    return loaded;
+}
+
+std::expected<void, FileError> save_document(const Robot& robot, const std::string& path) {
+    if (auto issue = first_validation_error(robot)) return fail(path, FileInvalid{std::move(*issue)});
+    if (path.empty()) return fail_io(path, IoError::empty_path());
+
+    auto absolute = path_absolute(path);
+    if (!absolute) return fail_io(path, std::move(absolute.error()));
+    const std::string target = normalize_lexically(*absolute);
+    const std::string dir = parent_directory(target);
+
+    FileV1 file{SCHEMA_VERSION, robot};
+    const std::set<MeshId> used = used_mesh_ids(robot);
+    std::erase_if(file.robot.assets, [&](const auto& entry) { return !used.contains(entry.first); });
+
+    for (auto& [_, asset] : file.robot.assets) {
+        // A relative path held in memory is taken against the current directory.
+        auto mesh_path = path_absolute(asset.path);
+        if (!mesh_path) return fail_io(path, std::move(mesh_path.error()));
+        asset.path = relative_path(normalize_lexically(*mesh_path), dir);
+    }
+
+    // A non-finite number would be written as null and the file would never load again.
+    if (auto issue = first_non_finite_number(file.robot)) return fail(path, FileInvalid{std::move(*issue)});
+
+    auto text = serialize_file(file);
+    if (!text) return fail(path, FileJson{std::move(text.error())});
+    text->push_back('\n');
+
+    const std::string temporary = temporary_path_for(target);
+    if (auto written = write_file_durably(temporary, *text); !written) return fail_io(path, std::move(written.error()));
+    if (auto renamed = rename_file(temporary, target); !renamed) return fail_io(path, std::move(renamed.error()));
+    return {};
+}
+
+}  // namespace kalder
