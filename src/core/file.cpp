@@ -1,12 +1,12 @@
 #include "core/file.hpp"
 
+#include <optional>
+
 #include "core/document_json.hpp"
 #include "core/finite_check.hpp"
 #include "core/fnv.hpp"
 #include "core/paths.hpp"
 #include "core/validate.hpp"
-
-#include <optional>
 
 namespace kalder {
 
