@@ -106,7 +106,11 @@ std::expected<void, FileError> save_document(const Robot& robot, const std::stri
         // A relative path held in memory is taken against the current directory.
         auto mesh_path = path_absolute(asset.path);
         if (!mesh_path) return fail_io(path, std::move(mesh_path.error()));
-        asset.path = relative_path(normalize_lexically(*mesh_path), dir);
+        const std::string absolute_mesh = normalize_lexically(*mesh_path);
+        // Making the path relative would replace its invalid bytes and leave a
+        // file that names another mesh: refuse it as the writer refuses such a path.
+        if (!is_valid_utf8(absolute_mesh)) return fail(path, FileJson{"path contains invalid UTF-8 characters"});
+        asset.path = relative_path(absolute_mesh, dir);
     }
 
     // A non-finite number would be written as null and the file would never load again.

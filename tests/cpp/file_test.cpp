@@ -280,6 +280,12 @@ TEST_F(DocumentFile, SaveFailuresLeaveTheDiskAsItWas) {
     EXPECT_EQ(message_of(save_document(empty_mesh_path, dir + "/r.kalder")),
               dir + "/r.kalder: cannot make an empty path absolute");
 
+    // Rebasing would replace the invalid bytes and point the file at another mesh.
+    Robot foreign_bytes = sample_robot();
+    foreign_bytes.assets.at(MeshId{2}).path = dir + "/meshes/\xff.stl";
+    EXPECT_EQ(message_of(save_document(foreign_bytes, dir + "/r.kalder")),
+              dir + "/r.kalder: path contains invalid UTF-8 characters");
+
     EXPECT_EQ(message_of(save_document(new_robot("r"), dir + "/no/such/dir/r.kalder")),
               dir + "/no/such/dir/r.kalder: No such file or directory (os error 2)");
     EXPECT_EQ(message_of(save_document(new_robot("r"), dir + std::string("/a\0b", 4))),
