@@ -1,0 +1,29 @@
+#include "py/edit_apply.hpp"
+
+#include <utility>
+
+#include "py/raise_named.hpp"
+
+namespace kalder {
+
+PyResult<std::optional<LinkId>> apply_edit(Robot& document, Command command) {
+    Robot copy = document;
+    CommandResult result = apply_command(copy, std::move(command));
+    // On refusal the copy is dropped on return; kalder.errors is imported
+    // while it still exists, which is harmless: nothing else can see it.
+    if (!result) return fail(edit_error_to_py(std::move(result.error())));
+    document = std::move(copy);
+    return *result;
+}
+
+PyResult<PyRef> apply_edit_returning_none(Robot& document, Command command) {
+    auto applied = apply_edit(document, std::move(command));
+    if (!applied) return fail(std::move(applied.error()));
+    return PyRef::none();
+}
+
+PyError edit_error_to_py(CommandError error) {
+    return raise_named(command_error_name(error.kind), std::move(error.message));
+}
+
+}  // namespace kalder

@@ -1,0 +1,26 @@
+// The all-or-nothing road of every edit from Python: a command runs on a copy
+// of the document, and the copy replaces the document only when the command
+// and the validation that closes it both succeed. A refusal reaches Python as
+// the kalder.errors class named after the command error's variant.
+#pragma once
+
+#include <optional>
+
+#include "core/command.hpp"
+#include "core/robot.hpp"
+#include "py/py_ref.hpp"
+
+namespace kalder {
+
+// Applies `command` to a copy of `document` and keeps the copy on success,
+// returning the command's result (the new link for AddLink). On refusal the
+// document, its id counter included, is exactly as it was.
+PyResult<std::optional<LinkId>> apply_edit(Robot& document, Command command);
+// The same for the methods that return None on success.
+PyResult<PyRef> apply_edit_returning_none(Robot& document, Command command);
+
+// The exception of the class named after the error's variant, carrying its
+// message; when kalder.errors cannot give it, the failure that prevented it.
+PyError edit_error_to_py(CommandError error);
+
+}  // namespace kalder
