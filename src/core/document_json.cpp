@@ -17,11 +17,6 @@ namespace kalder {
 
 namespace {
 
-template <class T>
-constexpr bool is_optional = false;
-template <class T>
-constexpr bool is_optional<std::optional<T>> = true;
-
 // ---------------------------------------------------------------- reading
 // One overload per kind of value, each reading one JSON value at the
 // reader's position. All are declared first so that the templates below see
@@ -195,7 +190,7 @@ bool read_members(JsonReader& r, T& out) {
     std::optional<std::string_view> missing;
     std::size_t i = 0;
     Shape::each(out, [&](auto&& field) {
-        if (!missing && !seen[i] && !is_optional<std::remove_cvref_t<decltype(field)>>) missing = Shape::record.fields[i];
+        if (!missing && !seen[i] && !is_optional_field<std::remove_cvref_t<decltype(field)>>) missing = Shape::record.fields[i];
         ++i;
     });
     if (missing) return r.fail_unplaced(missing_field_message(*missing));

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,12 @@ struct JsonShape;
 
 template <class T>
 concept JsonRecord = requires { JsonShape<T>::record; };
+
+// Whether a field of this type may be absent (missing or null).
+template <class T>
+inline constexpr bool is_optional_field = false;
+template <class T>
+inline constexpr bool is_optional_field<std::optional<T>> = true;
 
 // The first pass over a document file: the version alone.
 struct JsonHeader {
