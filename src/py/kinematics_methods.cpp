@@ -1,0 +1,54 @@
+#include "py/kinematics_methods.hpp"
+
+#include "core/command_error.hpp"
+#include "py/convert.hpp"
+#include "py/dict_items.hpp"
+#include "py/doc_write.hpp"
+#include "py/method_results.hpp"
+#include "py/py_values.hpp"
+
+namespace kalder::methods {
+
+PyResult<JointValues> JointValuesArg::convert(PyObject* object) {
+    if (!PyDict_Check(object)) return fail(not_an_instance(object, "dict"));
+    JointValues values;
+    auto read = for_each_dict_item(object, [&](PyObject* key, PyObject* value) -> PyResult<void> {
+        auto id = extract_u32(key);
+        if (!id) return fail(std::move(id.error()));
+        auto number = extract_f64(value);
+        if (!number) return fail(std::move(number.error()));
+        values.insert_or_assign(JointId{*id}, *number);
+        return {};
+    });
+    if (!read) return fail(std::move(read.error()));
+    return values;
+}
+
+PyResult<PyRef> fk(const Robot& robot, JointValues q) {
+    for (const auto& [id, _] : q) {
+        if (!robot.joints.contains(id)) return fail(command_error_to_py(CommandError::unknown_id("joint", to_string(id))));
+    }
+    const WorldPoses world = forward_kinematics(robot, q);
+    auto dict = checked(PyDict_New());
+    if (!dict) return dict;
+    for (const auto& [link, pose] : world) {
+        auto object = doc_value_result(pose_to_value(pose));
+        if (!object) return object;
+        if (auto stored = dict_set_id(dict->get(), link.value, object->get()); !stored) {
+            return fail(std::move(stored.error()));
+        }
+    }
+    return dict;
+}
+
+PyResult<PyRef> origin_for_world(const Robot& robot, LinkId link, PyObject* world) {
+    // The link is checked before `world` is looked at.
+    if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
+    auto pose = pose_arg(world, "world");
+    if (!pose) return fail(std::move(pose.error()));
+    const auto origin = origin_for_world_of(robot, link, *pose);
+    if (!origin) return PyRef::none();
+    return doc_value_result(pose_to_value(*origin));
+}
+
+}  // namespace kalder::methods

@@ -1,0 +1,55 @@
+#include "py/method_results.hpp"
+
+#include "py/convert.hpp"
+#include "py/doc_ids.hpp"
+#include "py/py_values.hpp"
+#include "py/raise_named.hpp"
+
+namespace kalder::methods {
+namespace {
+
+// A list of `size` items, each made by `item(i)`.
+template <class Item>
+PyResult<PyRef> list_of(std::size_t size, Item item) {
+    auto list = checked(PyList_New(static_cast<Py_ssize_t>(size)));
+    if (!list) return list;
+    for (std::size_t i = 0; i < size; ++i) {
+        auto element = item(i);
+        if (!element) return fail(std::move(element.error()));
+        PyList_SetItem(list->get(), static_cast<Py_ssize_t>(i), element->release());  // steals the element
+    }
+    return list;
+}
+
+}  // namespace
+
+PyError command_error_to_py(const CommandError& error) {
+    return raise_named(command_error_name(error.kind), error.message);
+}
+
+PyResult<void> require_link(const Robot& robot, LinkId link) {
+    if (auto found = find_link(robot, link); !found) return fail(command_error_to_py(found.error()));
+    return {};
+}
+
+PyResult<PyRef> doc_value_result(DocValue value) {
+    ids_to_ints(value);
+    return doc_value_to_py(value);
+}
+
+PyResult<void> dict_set_id(PyObject* dict, std::uint32_t id, PyObject* value) {
+    auto key = uint_to_py(id);
+    if (!key) return fail(std::move(key.error()));
+    if (PyDict_SetItem(dict, key->get(), value) != 0) return fail_pending();
+    return {};
+}
+
+PyResult<PyRef> id_numbers_to_py(std::span<const std::uint32_t> ids) {
+    return list_of(ids.size(), [&](std::size_t i) { return uint_to_py(ids[i]); });
+}
+
+PyResult<PyRef> texts_to_py(const std::vector<std::string>& texts) {
+    return list_of(texts.size(), [&](std::size_t i) { return text_to_py(texts[i]); });
+}
+
+}  // namespace kalder::methods
