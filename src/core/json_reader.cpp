@@ -227,9 +227,7 @@ bool JsonReader::read_variant_name(std::span<const std::string_view> names, std:
 
 bool JsonReader::unit_variant(VariantForm form) {
     if (form == VariantForm::Bare) return true;
-    int c = peek_past_whitespace();
-    if (c < 0) return fail_after(syn::eof_value);
-    if (c != 'n') return refuse_found_value("unit");
+    if (peek_past_whitespace() != 'n') return refuse_found_value("unit");
     eat();
     return parse_ident("ull");
 }
@@ -284,7 +282,6 @@ bool JsonReader::refuse_found_value(std::string_view expected) {
 template <class Visit>
 bool JsonReader::read_number(std::string_view expected, Visit&& visit) {
     int c = peek_past_whitespace();
-    if (c < 0) return fail_after(syn::eof_value);
     JsonNumber number;
     if (c == '-') {
         eat();

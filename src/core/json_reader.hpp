@@ -205,9 +205,7 @@ bool JsonReader::read_contents(char open, Contents& contents) {
 
 template <class Visit>
 bool JsonReader::read_str(std::string_view expected, Visit&& visit) {
-    int c = peek_past_whitespace();
-    if (c < 0) return fail_after(json_syntax::eof_value);
-    if (c != '"') return refuse_found_value(expected);
+    if (peek_past_whitespace() != '"') return refuse_found_value(expected);
     eat();
     scratch_.clear();
     if (!parse_string(scratch_)) return false;
