@@ -98,11 +98,4 @@ inline const DocMember* DocObject::end() const { return members_.data() + member
 // "string \"x\"", "sequence" or "map".
 std::string describe_found(const DocValue& value);
 
-// A double as messages show it: the shortest digits that read back to the
-// same value, never in exponent form, ".0" added to a whole number.
-std::string float_message_text(double value);
-
-// A string in double quotes, escaped as a debug string.
-std::string debug_quoted(std::string_view text);
-
 }  // namespace kalder

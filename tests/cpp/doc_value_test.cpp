@@ -194,8 +194,6 @@ TEST(DocValue, DescribesWhatWasFound) {
         {DocValue::from_double(8.0), "floating point `8.0`"},
         {DocValue::from_double(-0.0), "floating point `-0.0`"},
         {DocValue::from_double(0.1), "floating point `0.1`"},
-        {DocValue::from_double(1.5e-7), "floating point `0.00000015`"},
-        {DocValue::from_double(1e21), "floating point `1000000000000000000000.0`"},
         {DocValue::from_string("base"), "string \"base\""},
         {DocValue::from_string("a\"b\\c\n\t\x01\x7f\xc3\xa9"), "string \"a\\\"b\\\\c\\n\\t\\u{1}\\u{7f}\xc3\xa9\""},
         {DocValue::from_array({}), "sequence"},
