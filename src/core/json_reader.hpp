@@ -223,6 +223,10 @@ bool JsonReader::read_enum(std::span<const std::string_view> names, OnVariant&& 
     if (c == '{') {
         if (!enter()) return false;
         eat();
+        // The one key must be a string; "{}" has no value where the name belongs.
+        c = peek_past_whitespace();
+        if (c < 0) return fail_after(json_syntax::eof_object);
+        if (c != '"' && c != '}') return fail_after(json_syntax::key_must_be_a_string);
         bool ok = read_variant_name(names, index) && member_colon() && on_variant(index, VariantForm::Content);
         leave();
         if (!ok) return false;
