@@ -615,8 +615,8 @@ bool JsonReader::ignore_exponent() {
     return true;
 }
 
-// Iterative, with the open brackets on a stack, so a skipped value spends no
-// nesting budget however deep it goes.
+// Iterative, with the open brackets on a stack rather than the call stack;
+// each open bracket still spends a unit of the nesting budget, as in a typed read.
 bool JsonReader::ignore_value() {
     std::string open;  // enclosing brackets, innermost last
     for (;;) {
@@ -635,6 +635,7 @@ bool JsonReader::ignore_value() {
                 break;
             case '"': eat(); if (!ignore_string()) return false; break;
             case '[': case '{':
+                if (!enter()) return false;
                 eat();
                 frame = static_cast<char>(c);
                 opened = true;
@@ -663,6 +664,7 @@ bool JsonReader::ignore_value() {
                 break;
             }
             eat();
+            leave();
             if (open.empty()) return true;
             frame = open.back();
             open.pop_back();

@@ -154,7 +154,8 @@ TEST(JsonReader, NumbersReadCorrectlyRounded) {
 }
 
 TEST(JsonReader, HeaderSkipsAnyWellFormedMember) {
-    std::string deep = std::string(300, '[') + std::string(300, ']');  // skipping spends no nesting budget
+    // The top-level object is the first level; 126 skipped arrays reach the 127th.
+    std::string deep = std::string(126, '[') + std::string(126, ']');
     for (std::string_view skipped :
          {std::string_view(R"({"a":[1,-2.5e3,true,false,null,"\uDC00 lone surrogate passes",{}],"b":{"c":[]}})"),
           std::string_view(deep), std::string_view("\"x\"")}) {
@@ -165,6 +166,13 @@ TEST(JsonReader, HeaderSkipsAnyWellFormedMember) {
     auto version = read_header(R"({"comment":"first","schema_version":7,"robot":{"x":[[[]]]},"z":0})");
     ASSERT_TRUE(version);
     EXPECT_EQ(*version, 7u);
+}
+
+TEST(JsonReader, SkippedValuesSpendTheNestingBudget) {
+    // The 128th level is refused, pointing just after its opening bracket.
+    auto version = read_header(header_skipping(std::string(127, '[') + std::string(127, ']')));
+    ASSERT_FALSE(version);
+    EXPECT_EQ(version.error().to_string(), "recursion limit exceeded at line 2 column 127");
 }
 
 TEST(JsonReader, FaultsInSkippedValues) {
