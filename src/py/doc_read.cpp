@@ -25,11 +25,6 @@ namespace kalder {
 
 namespace {
 
-template <class T>
-constexpr bool is_optional = false;
-template <class T>
-constexpr bool is_optional<std::optional<T>> = true;
-
 using Failure = std::unexpected<DocReadError>;
 using Names = std::span<const std::string_view>;
 
@@ -212,7 +207,7 @@ DocRead<void> read_members(const DocObject& object, T& out) {
     std::optional<std::string_view> missing;
     std::size_t i = 0;
     Shape::each(out, [&](auto&& field) {
-        if (!missing && !seen[i] && !is_optional<std::remove_cvref_t<decltype(field)>>)
+        if (!missing && !seen[i] && !is_optional_field<std::remove_cvref_t<decltype(field)>>)
             missing = Shape::record.fields[i];
         ++i;
     });

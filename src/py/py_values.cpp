@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "py/dict_items.hpp"
 #include "py/interned.hpp"
 
 namespace kalder {
@@ -79,31 +80,19 @@ PyResult<DocValue> float_to_doc_value(PyObject* object) {
     return DocValue::from_double(value);
 }
 
-PyError dict_changed(const char* what) { return make_error(PyExc_RuntimeError, what); }
-
-// Entry by entry in the dict's own order. Converting a value may run Python
-// code that changes the dict; that is refused as Python's own dict iteration
-// refuses it, and every key and value is held while it is in use.
+// Entry by entry in the dict's own order; a later key with the same text
+// replaces the earlier value.
 PyResult<DocValue> dict_to_doc_value(PyObject* dict) {
     DocObject members;
-    const Py_ssize_t size = PyDict_Size(dict);
-    Py_ssize_t remaining = size;
-    Py_ssize_t position = 0;
-    PyObject* borrowed_key = nullptr;
-    PyObject* borrowed_value = nullptr;
-    for (;;) {
-        if (PyDict_Size(dict) != size) return fail(dict_changed("dictionary changed size during iteration"));
-        if (!PyDict_Next(dict, &position, &borrowed_key, &borrowed_value)) break;
-        if (remaining == 0) return fail(dict_changed("dictionary keys changed during iteration"));
-        --remaining;
-        PyRef key = PyRef::borrow(borrowed_key);
-        PyRef value = PyRef::borrow(borrowed_value);
-        auto key_text = dict_key_text(key.get());
+    auto read = for_each_dict_item(dict, [&](PyObject* key, PyObject* value) -> PyResult<void> {
+        auto key_text = dict_key_text(key);
         if (!key_text) return fail(std::move(key_text.error()));
-        auto node = py_to_doc_value(value.get());
+        auto node = py_to_doc_value(value);
         if (!node) return fail(std::move(node.error()));
         members.insert_or_assign(std::move(*key_text), std::move(*node));
-    }
+        return {};
+    });
+    if (!read) return fail(std::move(read.error()));
     return DocValue::from_object(std::move(members));
 }
 
