@@ -19,7 +19,8 @@ std::string warning_text(const AssetProblem& problem) {
             return "mesh " + to_string(p.mesh) + " (" + lossy_utf8(p.path) + ") cannot be read: " + p.error;
         }
         std::string operator()(const AssetChanged& p) const {
-            return "mesh " + to_string(p.mesh) + " (" + lossy_utf8(p.path) + ") has changed since the document was saved";
+            return "mesh " + to_string(p.mesh) + " (" + lossy_utf8(p.path) +
+                   ") has changed since the document was saved";
         }
     };
     return std::visit(Text{}, problem);

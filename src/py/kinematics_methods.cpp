@@ -4,6 +4,7 @@
 #include "py/convert.hpp"
 #include "py/dict_items.hpp"
 #include "py/doc_write.hpp"
+#include "py/edit_apply.hpp"
 #include "py/method_results.hpp"
 #include "py/py_values.hpp"
 
@@ -26,7 +27,9 @@ PyResult<JointValues> JointValuesArg::convert(PyObject* object) {
 
 PyResult<PyRef> fk(const Robot& robot, JointValues q) {
     for (const auto& [id, _] : q) {
-        if (!robot.joints.contains(id)) return fail(command_error_to_py(CommandError::unknown_id("joint", to_string(id))));
+        if (!robot.joints.contains(id)) {
+            return fail(edit_error_to_py(CommandError::unknown_id("joint", to_string(id))));
+        }
     }
     const WorldPoses world = forward_kinematics(robot, q);
     auto dict = checked(PyDict_New());

@@ -2,8 +2,8 @@
 
 #include "py/convert.hpp"
 #include "py/doc_ids.hpp"
+#include "py/edit_apply.hpp"
 #include "py/py_values.hpp"
-#include "py/raise_named.hpp"
 
 namespace kalder::methods {
 namespace {
@@ -23,12 +23,8 @@ PyResult<PyRef> list_of(std::size_t size, Item item) {
 
 }  // namespace
 
-PyError command_error_to_py(const CommandError& error) {
-    return raise_named(command_error_name(error.kind), error.message);
-}
-
 PyResult<void> require_link(const Robot& robot, LinkId link) {
-    if (auto found = find_link(robot, link); !found) return fail(command_error_to_py(found.error()));
+    if (auto found = find_link(robot, link); !found) return fail(edit_error_to_py(std::move(found.error())));
     return {};
 }
 

@@ -1,6 +1,5 @@
 // Small pieces shared by the bodies of the query, file, validation and
-// kinematics methods: results built from value trees and id lists, and the
-// refusals raised through kalder.errors.
+// kinematics methods: results built from value trees and id lists.
 #pragma once
 
 #include <Python.h>
@@ -10,17 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/command_error.hpp"
 #include "core/robot.hpp"
 #include "py/doc_value.hpp"
 #include "py/py_ref.hpp"
 
 namespace kalder::methods {
 
-// The exception class named after the error's variant, with its message.
-PyError command_error_to_py(const CommandError& error);
-
-// UnknownId "no link l{} in the document" for an id that names no link.
+// UnknownId "no link l{} in the document" for an id that names no link, as a
+// refused edit raises it.
 PyResult<void> require_link(const Robot& robot, LinkId link);
 
 // A written record as Python objects: id texts become ints first.

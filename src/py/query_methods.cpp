@@ -56,19 +56,19 @@ PyResult<PyRef> link(const Robot& robot, std::string name) { return id_of_name(r
 PyResult<PyRef> joint(const Robot& robot, std::string name) { return id_of_name(robot.joints, name); }
 
 PyResult<PyRef> parent_joint(const Robot& robot, LinkId link) {
-    if (auto known = require_link(robot, link); !known) return fail(known.error());
+    if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
     const auto joint = parent_joint_of(robot, link);
     if (!joint) return PyRef::none();
     return uint_to_py(joint->value);
 }
 
 PyResult<PyRef> child_joints(const Robot& robot, LinkId link) {
-    if (auto known = require_link(robot, link); !known) return fail(known.error());
+    if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
     return ids_to_py(child_joints_of(robot, link));
 }
 
 PyResult<PyRef> subtree(const Robot& robot, LinkId link) {
-    if (auto known = require_link(robot, link); !known) return fail(known.error());
+    if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
     return ids_to_py(subtree_of(robot, link));
 }
 

@@ -189,3 +189,38 @@ def test_signatures_and_docstrings(method, signature, doc_text):
     function = getattr(Robot, method)
     assert function.__text_signature__ == signature
     assert function.__doc__ == doc_text
+
+
+@pytest.fixture
+def odd_directory(tmp_path):
+    """A directory whose name is the byte 0xff, which is no UTF-8."""
+    directory = os.path.join(os.fsencode(tmp_path), b"\xff")
+    os.mkdir(directory)
+    return directory
+
+
+def test_load_shows_a_path_that_is_not_utf8_lossily(odd_directory, tmp_path):
+    with open(os.path.join(odd_directory, b"m.stl"), "wb") as mesh:
+        mesh.write(b"now")
+    text = doc.envelope(
+        links={0: doc.link("base_link", visuals=[doc.geom(2, 1)])},
+        assets={1: doc.asset("m.stl", doc.fnv1a_64(b"then"))},
+        next_id=3,
+    )
+    with open(os.path.join(odd_directory, b"doc.kalder"), "w") as file:
+        json.dump(text, file)
+
+    loaded, warnings = Robot.load(os.fsdecode(os.path.join(odd_directory, b"doc.kalder")))
+    assert warnings == [f"mesh m1 ({tmp_path}/\ufffd/m.stl) has changed since the document was saved"]
+    # The path is held as read; a str cannot carry it.
+    for query in (loaded.assets, loaded.to_json):
+        error = raised(query)
+        assert type(error) is ValueError
+        assert str(error) == "path contains invalid UTF-8 characters"
+
+
+def test_a_load_failure_shows_the_callers_path_lossily(odd_directory):
+    path = os.fsdecode(os.path.join(odd_directory, b"missing.kalder"))
+    error = raised(lambda: Robot.load(path))
+    assert type(error) is kalder.FileError
+    assert str(error) == path.replace("\udcff", "\ufffd") + ": No such file or directory (os error 2)"

@@ -332,3 +332,56 @@ def test_signatures_and_docstrings(method, signature, doc_text):
     function = getattr(Robot, method)
     assert function.__text_signature__ == signature
     assert function.__doc__ == doc_text
+
+
+QUERIES_DURING_AN_EDIT = [
+    lambda r: r.links(),
+    lambda r: r.joints(),
+    lambda r: r.frames(),
+    lambda r: r.assets(),
+    lambda r: r.materials(),
+    lambda r: r.link("tool"),
+    lambda r: r.joint("wrist"),
+    lambda r: r.parent_joint(3),
+    lambda r: r.child_joints(0),
+    lambda r: r.subtree(0),
+    lambda r: r.copy(),
+    lambda r: r.to_json(),
+    lambda r: r.save("never-written.kalder"),
+    lambda r: r.validate(),
+    lambda r: r.check(),
+    lambda r: r.fk({}),
+    lambda r: r.origin_for_world(3, ((0, 0, 0), (0, 0, 0, 1))),
+]
+
+
+@pytest.mark.parametrize("query", QUERIES_DURING_AN_EDIT)
+def test_a_query_from_an_edits_argument_conversion_is_refused(query, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    robot = doc.arm()
+    before = robot.to_json()
+
+    class Queries:
+        def __index__(self):
+            query(robot)
+            return 3
+
+    error = raised(lambda: robot.rename_link(Queries(), "renamed"))
+    assert type(error) is RuntimeError
+    assert str(error) == "Already mutably borrowed"
+    assert error.__notes__ == ["while processing 'link'"]
+    assert robot.to_json() == before
+    assert list(tmp_path.iterdir()) == []
+    query(robot)  # every borrow was released
+
+
+def test_a_copy_edited_leaves_the_original_alone():
+    robot = doc.arm()
+    duplicate = robot.copy()
+    new_link = duplicate.add_link("extra", 3, {"name": "j_extra", "kind": "Fixed", "origin": ((0, 0, 0), (0, 0, 0, 1)),
+                                              "axis": [0, 0, 1], "limits": None,
+                                              "dynamics": {"damping": 0, "friction": 0, "armature": 0}})
+    assert new_link == 11
+    assert robot.link("extra") is None and robot.next_id == 11
+    assert duplicate.link("extra") == 11 and duplicate.next_id == 13
+    assert robot.add_link("other", 0, duplicate.joints()[12] | {"name": "j_other"}) == 11  # the same ids again
