@@ -6,7 +6,6 @@ A pose argument (`origin_for_world`'s `world`) and a collision policy
 import sys
 
 import pytest
-from edit_support import joint, raised, unchanged_by
 from kalder import Robot
 
 IDENTITY_R = [0.0, 0.0, 0.0, 1.0]
@@ -15,8 +14,28 @@ IDENTITY_R = [0.0, 0.0, 0.0, 1.0]
 @pytest.fixture
 def robot():
     r = Robot("r")
-    r.add_link("a", 0, joint("ja"))
+    r.add_link("a", 0, {
+        "name": "ja",
+        "kind": "Fixed",
+        "origin": {"t": [0, 0, 0], "r": [0, 0, 0, 1]},
+        "axis": [0, 0, 1],
+        "dynamics": {"damping": 0, "friction": 0, "armature": 0},
+    })
     return r
+
+
+def raised(call):
+    with pytest.raises(BaseException) as info:
+        call()
+    return info.value
+
+
+def unchanged_by(robot, call):
+    """The exception of a call that must fail and leave the document as it was."""
+    text, counter = robot.to_json(), robot.next_id
+    error = raised(call)
+    assert (robot.to_json(), robot.next_id) == (text, counter)
+    return error
 
 
 def world_origin(robot, world):
