@@ -127,9 +127,12 @@ void consult_length_hint(PyObject* iterator, std::size_t& capacity, std::size_t 
         if (!(value == static_cast<std::size_t>(-1) && PyErr_Occurred())) hint = value;
     }
     if (PyErr_Occurred()) PyErr_WriteUnraisable(iterator);
-    std::size_t wanted = length + (hint == std::numeric_limits<std::size_t>::max() ? hint : hint + 1);
-    if (wanted < length) wanted = std::numeric_limits<std::size_t>::max();
-    capacity = std::max({capacity * 2, wanted, std::size_t{4}});
+    // Room for this item and the hinted rest, at least double the old room.
+    auto saturating_add = [](std::size_t a, std::size_t b) {
+        return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
+    };
+    capacity = std::max({saturating_add(capacity, capacity), saturating_add(length, saturating_add(hint, 1)),
+                         std::size_t{4}});
 }
 
 }  // namespace
