@@ -1,0 +1,84 @@
+"""Helpers for the edit tests: joint dicts, small mesh files, the content hash."""
+
+import pytest
+
+IDENTITY = {"t": [0.0, 0.0, 0.0], "r": [0.0, 0.0, 0.0, 1.0]}
+
+# A tetrahedron as ASCII STL: small, but a real mesh file.
+TETRA_STL = b"""solid tetra
+facet normal 0 0 -1
+ outer loop
+  vertex 0 0 0
+  vertex 0 1 0
+  vertex 1 0 0
+ endloop
+endfacet
+facet normal 0 -1 0
+ outer loop
+  vertex 0 0 0
+  vertex 1 0 0
+  vertex 0 0 1
+ endloop
+endfacet
+facet normal -1 0 0
+ outer loop
+  vertex 0 0 0
+  vertex 0 0 1
+  vertex 0 1 0
+ endloop
+endfacet
+facet normal 1 1 1
+ outer loop
+  vertex 1 0 0
+  vertex 0 1 0
+  vertex 0 0 1
+ endloop
+endfacet
+endsolid tetra
+"""
+
+TETRA_OBJ = b"v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"
+
+
+def joint(name="j", kind="Fixed", **fields):
+    """A complete joint dict without endpoints; movable kinds get limits."""
+    value = {
+        "name": name,
+        "kind": kind,
+        "origin": {"t": [0, 0, 0], "r": [0, 0, 0, 1]},
+        "axis": [0, 0, 1],
+        "dynamics": {"damping": 0, "friction": 0, "armature": 0},
+    }
+    if kind in ("Revolute", "Prismatic"):
+        value["limits"] = {"lower": -1, "upper": 1, "effort": 10, "velocity": 1}
+    value.update(fields)
+    return value
+
+
+def raised(call):
+    """The exception `call` raises, whatever its class."""
+    with pytest.raises(BaseException) as info:
+        call()
+    return info.value
+
+
+def unchanged_by(robot, call):
+    """The exception of a call that must fail, after checking that the
+    document and its id counter are exactly as they were before it."""
+    text, counter = robot.to_json(), robot.next_id
+    error = raised(call)
+    assert robot.to_json() == text
+    assert robot.next_id == counter
+    return error
+
+
+def fnv1a_64(data: bytes) -> int:
+    h = 0xCBF29CE484222325
+    for byte in data:
+        h = ((h ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def write_mesh(path, data=TETRA_STL):
+    path.write_bytes(data)
+    return path
