@@ -4,18 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-apt_packages=(g++ cmake ninja-build libgtest-dev libpugixml-dev python3-dev)
-missing=()
-for p in "${apt_packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-fi
+source scripts/apt_install.sh
+apt_install_missing g++ libgtest-dev python3-dev
 
-python3 -m pip install -q --disable-pip-version-check "scikit-build-core>=0.10" pytest
+python3 -m pip install -q --disable-pip-version-check "scikit-build-core>=0.10" "cmake>=3.26" ninja pytest
 
 build_dir=build/wheel
 python3 -m pip install -q --disable-pip-version-check --no-build-isolation \
