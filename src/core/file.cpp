@@ -107,10 +107,15 @@ std::expected<void, FileError> save_document(const Robot& robot, const std::stri
         auto mesh_path = path_absolute(asset.path);
         if (!mesh_path) return fail_io(path, std::move(mesh_path.error()));
         const std::string absolute_mesh = normalize_lexically(*mesh_path);
-        // Making the path relative would replace its invalid bytes and leave a
-        // file that names another mesh: refuse it as the writer refuses such a path.
-        if (!is_valid_utf8(absolute_mesh)) return fail(path, FileJson{"path contains invalid UTF-8 characters"});
-        asset.path = relative_path(absolute_mesh, dir);
+        std::string stored = relative_path(absolute_mesh, dir);
+        // The stored text replaces bytes that are not UTF-8, so a mesh whose
+        // relative path holds some would name another file once loaded: refuse
+        // it as the writer refuses such a path. Bytes in the shared directories
+        // are not stored and do no harm.
+        if (resolve_against(dir, stored) != absolute_mesh) {
+            return fail(path, FileJson{"path contains invalid UTF-8 characters"});
+        }
+        asset.path = std::move(stored);
     }
 
     // A non-finite number would be written as null and the file would never load again.

@@ -161,6 +161,9 @@ TEST_F(DocumentFile, SaveStoresPathsRelativeToTheTarget) {
         {dir + "/a/b/m.stl", dir + "/a/b/r.kalder", "m.stl"},
         {dir + "/a/b/m.stl", dir + "/a/c/r.kalder", "../b/m.stl"},
         {dir + "/a/./x/../b//m.stl", dir + "/r.kalder", "a/b/m.stl"},  // normalised first
+        // Bytes that are not UTF-8 in the shared directories are not stored.
+        {dir + "/\xff/m.stl", dir + "/\xff/r.kalder", "m.stl"},
+        {dir + "/\xff/a/m.stl", dir + "/\xff/b/r.kalder", "../a/m.stl"},
         // Paths held relative are taken against the current directory, and so is the target.
         {relative_path(dir + "/a/b/m.stl", cwd), relative_path(dir + "/a/d/r.kalder", cwd), "../b/m.stl"},
     };
