@@ -9,15 +9,16 @@
 #include "py/py_values.hpp"
 
 namespace kalder::methods {
+namespace {
 
-PyResult<JointValues> JointValuesArg::convert(PyObject* object) {
-    if (!PyDict_Check(object)) return fail(not_an_instance(object, "dict"));
+PyResult<JointValues> joint_values_arg(PyObject* object) {
+    if (!PyDict_Check(object)) return fail(conversion_error(not_an_instance(object, "dict"), "q"));
     JointValues values;
     auto read = for_each_dict_item(object, [&](PyObject* key, PyObject* value) -> PyResult<void> {
         auto id = extract_u32(key);
-        if (!id) return fail(std::move(id.error()));
+        if (!id) return fail(conversion_error(std::move(id.error()), "q"));
         auto number = extract_f64(value);
-        if (!number) return fail(std::move(number.error()));
+        if (!number) return fail(conversion_error(std::move(number.error()), "q"));
         values.insert_or_assign(JointId{*id}, *number);
         return {};
     });
@@ -25,13 +26,17 @@ PyResult<JointValues> JointValuesArg::convert(PyObject* object) {
     return values;
 }
 
-PyResult<PyRef> fk(const Robot& robot, JointValues q) {
-    for (const auto& [id, _] : q) {
+}  // namespace
+
+PyResult<PyRef> fk(const Robot& robot, PyObject* q_object) {
+    auto q = joint_values_arg(q_object);
+    if (!q) return fail(std::move(q.error()));
+    for (const auto& [id, _] : *q) {
         if (!robot.joints.contains(id)) {
             return fail(edit_error_to_py(CommandError::unknown_id("joint", to_string(id))));
         }
     }
-    const WorldPoses world = forward_kinematics(robot, q);
+    const WorldPoses world = forward_kinematics(robot, *q);
     auto dict = checked(PyDict_New());
     if (!dict) return dict;
     for (const auto& [link, pose] : world) {

@@ -9,20 +9,16 @@
 
 namespace kalder::methods {
 
-// `q`: a dict (or dict subclass) from joint id to a number. Keys take the
-// id conversion, values the interpreter's float conversion (NaN and the
-// infinities pass). A dict changed by Python code that a key's or value's
-// conversion runs is refused with RuntimeError, as Python's own iteration
-// refuses it.
-struct JointValuesArg {
-    using type = JointValues;
-    static PyResult<type> convert(PyObject* object);
-};
-
-using FkParams = Params<Required<"q", JointValuesArg>>;
+// `q`: a dict (or dict subclass) from joint id to a number, read by the
+// body: keys take the id conversion, values the interpreter's float
+// conversion (NaN and the infinities pass), and their failures carry the
+// note naming `q`. A dict changed by Python code that such a conversion runs
+// is refused with RuntimeError as Python's own iteration refuses it, without
+// the note: the caller's argument was fine when it was passed.
+using FkParams = Params<Required<"q", arg::Object>>;
 using OriginForWorldParams = Params<Required<"link", arg::Id<LinkId>>, Required<"world", arg::Object>>;
 
-PyResult<PyRef> fk(const Robot& robot, JointValues q);
+PyResult<PyRef> fk(const Robot& robot, PyObject* q);
 PyResult<PyRef> origin_for_world(const Robot& robot, LinkId link, PyObject* world);
 
 inline constexpr const char* fk_doc =

@@ -128,6 +128,7 @@ def test_fk_refuses_a_dict_that_grows_while_it_is_read():
     error = raised(lambda: chain().fk(q))
     assert type(error) is RuntimeError
     assert str(error) == "dictionary changed size during iteration"
+    assert not hasattr(error, "__notes__")  # the argument was fine when passed
 
 
 def test_fk_refuses_a_dict_whose_keys_change_while_it_is_read():
@@ -141,6 +142,7 @@ def test_fk_refuses_a_dict_whose_keys_change_while_it_is_read():
     error = raised(lambda: chain().fk(q))
     assert type(error) is RuntimeError
     assert str(error) == "dictionary keys changed during iteration"
+    assert not hasattr(error, "__notes__")
 
 
 def test_an_edit_from_fks_conversion_is_refused_and_a_query_runs():
