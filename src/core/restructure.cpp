@@ -1,5 +1,6 @@
 #include "core/restructure.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -7,7 +8,7 @@
 
 #include "core/fk.hpp"
 #include "core/internal_error.hpp"
-#include "core/validation_issue.hpp"
+#include "core/validate.hpp"
 
 namespace kalder {
 
@@ -79,6 +80,22 @@ Inertia rotate_inertia(const Mat3& r, const Inertia& inertia) {
     return out;
 }
 
+bool is_finite(const Override& spec) {
+    const auto finite = [](double v) { return std::isfinite(v); };
+    return std::ranges::all_of(spec.com, finite) && std::ranges::all_of(spec.inertia, finite);
+}
+
+// Whether what re_express_link rewrites holds only finite numbers.
+bool re_expressed_contents_are_finite(const Link& link) {
+    if (!std::ranges::all_of(link.visuals, [](const Geom& geom) { return is_finite(geom.pose); })) return false;
+    const auto* inertial = std::get_if<Override>(&link.inertial);
+    return inertial == nullptr || is_finite(*inertial);
+}
+
+CommandError origin_not_finite_error(JointId joint) {
+    return CommandError::invalid_document(origin_not_finite(joint));
+}
+
 // Re-expresses the link's visuals and an overridden inertia in the frame that
 // `d` maps into the old one. Collision geometry stays in the link's frame.
 void re_express_link(Link& link, const Pose& d) {
@@ -139,17 +156,24 @@ EditOutcome move_joint_frame(Robot& robot, JointId joint_id, const Pose& origin,
     // A rotation of zero length (or one whose length under- or overflows) has
     // no finite inverse; refuse before anything changes rather than fill the
     // child's poses, which validation does not look at, with non-finite numbers.
-    if (!is_finite(d))
-        return std::unexpected(CommandError::invalid_document(
-            {IssueKind::NotFinite, "origin of joint " + to_string(joint_id) + " is not a finite number"}));
+    if (!is_finite(d)) return std::unexpected(origin_not_finite_error(joint_id));
     joint.origin = origin;
     joint.axis = axis;
     const LinkId child = joint.child;
-    if (auto it = robot.links.find(child); it != robot.links.end()) re_express_link(it->second, d);
+    // Huge but finite coordinates can overflow when re-expressed. Geom and
+    // frame poses and inertias are not validated, so refuse here; the caller
+    // discards the half-changed copy. Joint origins are left to validation.
+    if (auto it = robot.links.find(child); it != robot.links.end()) {
+        re_express_link(it->second, d);
+        if (!re_expressed_contents_are_finite(it->second)) return std::unexpected(origin_not_finite_error(joint_id));
+    }
     for (auto& [_, other] : robot.joints)
         if (other.parent == child) other.origin = compose(d, other.origin);
-    for (auto& [_, frame] : robot.frames)
-        if (frame.parent == child) frame.pose = compose(d, frame.pose);
+    for (auto& [_, frame] : robot.frames) {
+        if (frame.parent != child) continue;
+        frame.pose = compose(d, frame.pose);
+        if (!is_finite(frame.pose)) return std::unexpected(origin_not_finite_error(joint_id));
+    }
     return {};
 }
 

@@ -145,7 +145,6 @@ ValidationIssue not_finite(std::string what) {
     return {IssueKind::NotFinite, std::move(what) + " is not a finite number"};
 }
 
-ValidationIssue origin_not_finite(JointId joint) { return not_finite("origin of joint " + to_string(joint)); }
 ValidationIssue limits_not_finite(JointId joint) { return not_finite("limits of joint " + to_string(joint)); }
 ValidationIssue density_not_finite(std::string_view material) {
     return not_finite("density of material " + quoted(material));
@@ -336,6 +335,8 @@ bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+ValidationIssue origin_not_finite(JointId joint) { return not_finite("origin of joint " + to_string(joint)); }
 
 bool is_valid_identifier(std::string_view name) {
     if (name.empty()) return false;

@@ -14,5 +14,7 @@ std::vector<ValidationIssue> validation_errors(const Robot& robot);
 std::optional<ValidationIssue> first_validation_error(const Robot& robot);
 // Letter or _ first, then ASCII letters, digits, _ . -
 bool is_valid_identifier(std::string_view name);
+// The issue of a joint origin holding a NaN or an infinity.
+ValidationIssue origin_not_finite(JointId joint);
 
 }  // namespace kalder

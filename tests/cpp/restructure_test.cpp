@@ -7,6 +7,7 @@
 
 #include "core/command.hpp"
 #include "core/fk.hpp"
+#include "core/validate.hpp"
 
 using namespace kalder;
 
@@ -153,6 +154,10 @@ TEST(SetRoot, ReversesTheFixedPathAndKeepsEveryRelativePose) {
     add_link(robot, LinkId{0}, "a", joint_of(JointKind::Fixed, {{1.0, 0.0, 0.0}, about_z(0.5)}));
     add_link(robot, LinkId{1}, "b", joint_of(JointKind::Fixed, {{0.0, 2.0, 0.0}, about_x(0.8)}));
     add_link(robot, LinkId{0}, "c", joint_of(JointKind::Revolute, {{0.0, 0.0, 3.0}, about_x(-0.3)}));
+    Joint& reversed = robot.joints.at(JointId{4});
+    reversed.axis = {0.0, 1.0, 0.0};
+    reversed.limits = Limits{-0.5, 0.5, 3.0, 4.0};
+    reversed.dynamics = {0.1, 0.2, 0.3};
     const WorldPoses before = forward_kinematics(robot, {{JointId{6}, 0.7}});
     const Robot old = robot;
 
@@ -166,6 +171,10 @@ TEST(SetRoot, ReversesTheFixedPathAndKeepsEveryRelativePose) {
         EXPECT_EQ(now.child, was.parent);
         EXPECT_EQ(now.name, was.name);
         expect_pose_near(compose(was.origin, now.origin), Pose::identity());
+        Joint kept = was;
+        std::swap(kept.parent, kept.child);
+        kept.origin = now.origin;
+        EXPECT_EQ(now, kept);
     }
     EXPECT_EQ(robot.joints.at(JointId{6}), old.joints.at(JointId{6}));
 
@@ -272,5 +281,54 @@ TEST(MoveJointFrame, RefusesAnOriginWithoutAFiniteInverse) {
         expect_refused(apply_command(robot, MoveJointFrame{JointId{4}, origin, {0.0, 0.0, 1.0}}),
                        CommandErrorKind::InvalidDocument, "origin of joint j4 is not a finite number");
         EXPECT_EQ(robot, old);
+    }
+}
+
+// Collision meshes stay in the link's frame like primitives, and inertias
+// derived from the meshes are left for the meshes to give.
+TEST(MoveJointFrame, LeavesCollisionMeshesAndMeshDerivedInertiaAlone) {
+    for (const InertialSpec& inertial : {InertialSpec{Hybrid{2.0}}, InertialSpec{Computed{500.0}}}) {
+        Robot robot = arm_robot();
+        robot.assets[MeshId{20}] = MeshAsset{.path = "/m/a.stl"};
+        Link& upper = robot.links.at(LinkId{3});
+        const Pose placed{{0.1, 0.2, 0.3}, about_x(0.9)};
+        upper.collision = Meshes{{Geom{.id = GeomId{21}, .mesh = MeshId{20}, .pose = placed}}};
+        upper.inertial = inertial;
+        const Link old = upper;
+        const Pose moved{{0.2, 0.4, -0.1}, about_z(1.2)};
+        ASSERT_TRUE(apply_command(robot, MoveJointFrame{JointId{4}, moved, {0.0, 0.0, 1.0}}));
+        EXPECT_EQ(robot.links.at(LinkId{3}), old);
+    }
+}
+
+// Finite but huge contents of the child link can overflow when re-expressed;
+// none of them is validated, so the move itself is refused.
+TEST(MoveJointFrame, RefusesAReExpressionThatOverflows) {
+    static constexpr double reach = 1e308;
+    using Setup = void (*)(Robot&);
+    const std::vector<std::pair<const char*, Setup>> cases{
+        {"visual geom",
+         [](Robot& r) {
+             r.assets[MeshId{20}] = MeshAsset{.path = "/m/a.stl"};
+             const Pose far{.t = {-reach, 0.0, 0.0}};
+             r.links.at(LinkId{3}).visuals = {Geom{.id = GeomId{21}, .mesh = MeshId{20}, .pose = far}};
+         }},
+        {"frame", [](Robot& r) { r.frames[FrameId{1}] = Frame{"tool", LinkId{3}, Pose{.t = {-reach, 0.0, 0.0}}}; }},
+        {"centre of mass",
+         [](Robot& r) { r.links.at(LinkId{3}).inertial = Override{.mass = 1.0, .com = {-reach, 0.0, 0.0}}; }},
+        {"inertia",
+         [](Robot& r) {
+             Override spec{.mass = 1.0};
+             spec.inertia.fill(reach);
+             r.links.at(LinkId{3}).inertial = spec;
+         }},
+    };
+    for (const auto& [what, setup] : cases) {
+        SCOPED_TRACE(what);
+        Robot robot = arm_robot();
+        setup(robot);
+        ASSERT_TRUE(validation_errors(robot).empty());
+        expect_refused(apply_command(robot, MoveJointFrame{JointId{4}, Pose{.t = {reach, 0.0, 0.0}}, {0.0, 0.0, 1.0}}),
+                       CommandErrorKind::InvalidDocument, "origin of joint j4 is not a finite number");
     }
 }
