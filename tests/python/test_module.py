@@ -1,5 +1,7 @@
 """The extension module's contents and the package's Python part."""
 
+import sys
+
 import kalder
 import kalder._kalder as native
 import kalder.errors as errors
@@ -114,3 +116,33 @@ def test_panic_exception_is_created_once_per_process():
     assert second.Robot is native.Robot
     assert second.__all__ == native.__all__
     panic_exception()
+
+
+# ---- classes raised by name: whatever kalder.errors gives in their place
+
+
+class NeedsTwo(Exception):
+    def __init__(self, message, extra):
+        super().__init__(message, extra)
+
+
+@pytest.mark.parametrize(
+    "stand_in, kind, message",
+    [
+        (NeedsTwo, TypeError, "NeedsTwo.__init__() missing 1 required positional argument: 'extra'"),
+        (lambda message: 42, TypeError, "exceptions must derive from BaseException"),
+        (lambda message: KeyError, KeyError, ""),
+        (lambda message: KeyError(message.upper()), KeyError, "'THE ROOT LINK CANNOT BE REMOVED'"),
+    ],
+)
+def test_what_the_errors_module_gives_is_raised(monkeypatch, stand_in, kind, message):
+    module = type(errors)("kalder.errors")
+    module.CannotRemoveRoot = stand_in
+    monkeypatch.setitem(sys.modules, "kalder.errors", module)
+    robot = native.Robot("arm")
+    with pytest.raises(BaseException) as info:
+        robot.remove_link(0)
+    assert type(info.value) is kind
+    assert str(info.value) == message
+    monkeypatch.undo()
+    assert robot.links().keys() == {0} and robot.next_id == 1

@@ -146,3 +146,199 @@ def test_instances_have_no_dict_and_no_weak_references():
     assert not hasattr(robot, "__dict__")
     with pytest.raises(TypeError):
         weakref.ref(robot)
+
+
+# ---- the method table
+
+# (name, kind, takes arguments) in table order; inertial, export,
+# fk_samples_json and load_urdf join the table with their bodies.
+METHOD_TABLE = [
+    ("load", "static", True),
+    ("save", "instance", True),
+    ("to_json", "instance", False),
+    ("from_json", "static", True),
+    ("copy", "instance", False),
+    ("links", "instance", False),
+    ("joints", "instance", False),
+    ("frames", "instance", False),
+    ("assets", "instance", False),
+    ("materials", "instance", False),
+    ("link", "instance", True),
+    ("joint", "instance", True),
+    ("parent_joint", "instance", True),
+    ("child_joints", "instance", True),
+    ("subtree", "instance", True),
+    ("add_asset", "instance", True),
+    ("set_asset", "instance", True),
+    ("add_link", "instance", True),
+    ("remove_link", "instance", True),
+    ("rename_link", "instance", True),
+    ("rename_joint", "instance", True),
+    ("add_geom", "instance", True),
+    ("remove_geom", "instance", True),
+    ("set_geom_pose", "instance", True),
+    ("set_joint", "instance", True),
+    ("move_joint_frame", "instance", True),
+    ("reparent", "instance", True),
+    ("set_root", "instance", True),
+    ("set_link_material", "instance", True),
+    ("upsert_material", "instance", True),
+    ("remove_material", "instance", True),
+    ("set_inertial", "instance", True),
+    ("set_collision", "instance", True),
+    ("validate", "instance", False),
+    ("check", "instance", False),
+    ("fk", "instance", True),
+    ("origin_for_world", "instance", True),
+]
+
+
+def test_method_table_order_and_kinds():
+    members = [name for name in vars(Robot) if not name.startswith("__")]
+    methods = [name for name in members if name not in ("name", "root", "next_id")]
+    assert methods == [name for name, _, _ in METHOD_TABLE]
+    for name, kind, _ in METHOD_TABLE:
+        assert isinstance(vars(Robot)[name], staticmethod) == (kind == "static"), name
+
+
+@pytest.mark.parametrize("name", [name for name, _, takes in METHOD_TABLE if not takes])
+def test_methods_without_arguments_refuse_any(name):
+    method = getattr(Robot("arm"), name)
+    for call in (lambda: method(1), lambda: method(x=1)):
+        error = raised(call)
+        assert type(error) is TypeError
+        assert f"Robot.{name}() takes no" in str(error)
+
+
+# The edit methods' text signatures and help texts, as published.
+EDIT_DOCS = [
+    ("add_link", "($self, name, parent, joint, *, mesh=None, scale=1.0, fix_up=None, material=None)",
+     "`AddLink`: a new link under `parent` with `joint` as its parent joint\n"
+     "(a joint dict; `parent` / `child` in it are ignored). With `mesh`,\n"
+     "the file is registered first and one geom at identity is the link's\n"
+     "visual. Returns the new link's id; `parent_joint` gives the joint's."),
+    ("add_geom", "($self, link, mesh, *, pose=None, color=None)",
+     "`AddGeom`: a visual of asset `mesh` on `link`, at `pose` (identity\nby default). Returns the geom's id."),
+    ("remove_link", "($self, link)", "`RemoveLink`: the link, its parent joint and its whole subtree."),
+    ("remove_geom", "($self, link, geom)", None),
+    ("reparent", "($self, link, new_parent, *, keep_world_pose=False)",
+     "`Reparent`: hangs `link` (with its subtree) under `new_parent`. With\n"
+     "`keep_world_pose` the joint origin is rewritten so nothing moves at\n"
+     "`q = 0`; without it the origin is kept and the part jumps."),
+    ("set_root", "($self, link)", "`SetRoot`: reverses the fixed joints on the path; refuses a movable\none."),
+    ("rename_link", "($self, link, name)", None),
+    ("rename_joint", "($self, joint, name)", None),
+    ("set_joint", "($self, joint, value)",
+     "`SetJoint`: replaces everything about the joint except its\n"
+     "endpoints \u2014 `parent` / `child` in the dict are ignored."),
+    ("move_joint_frame", "($self, joint, origin, axis)",
+     "`MoveJointFrame`: the pivot moves, nothing in the world does."),
+    ("set_geom_pose", "($self, link, geom, pose)", "`SetGeomPose`: the geom in the link frame."),
+    ("set_inertial", "($self, link, spec)",
+     "`SetInertial`: an `InertialSpec` in the schema's shape \u2014\n"
+     '`{"Computed": {"density_override": None}}`, `{"Override": {...}}`,\n'
+     '`{"Hybrid": {"mass": \u2026}}`.'),
+    ("set_collision", "($self, link, policy)",
+     "`SetCollision`: a `CollisionPolicy` in the schema's shape \u2014\n"
+     '`"None"`, `"SameAsVisual"`, `"ConvexHull"`, `{"Primitives": [\u2026]}`,\n'
+     '`{"Meshes": [\u2026]}`.'),
+    ("set_link_material", "($self, link, material)", None),
+    ("upsert_material", "($self, name, material)",
+     '`UpsertMaterial`: adds or replaces `{"density": \u2026, "color": [\u2026]}`.'),
+    ("remove_material", "($self, name)", "`RemoveMaterial`: refused while a link uses it."),
+    ("add_asset", "($self, path, *, scale=1.0, fix_up=None)", ...),
+    ("set_asset", "($self, mesh, asset)", ...),
+]
+
+
+@pytest.mark.parametrize("name, signature, doc", EDIT_DOCS)
+def test_edit_method_signatures_and_help_texts(name, signature, doc):
+    method = getattr(Robot, name)
+    assert method.__text_signature__ == signature
+    if doc is ...:  # worded freely, but present
+        assert method.__doc__
+    else:
+        assert method.__doc__ == doc
+
+
+# ---- the call frame
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        # Three or more names: ", " between them and ", and " before the last.
+        (lambda r: r.set_geom_pose(),
+         "Robot.set_geom_pose() missing 3 required positional arguments: 'link', 'geom', and 'pose'"),
+        (lambda r: r.set_geom_pose(geom=1),
+         "Robot.set_geom_pose() missing 2 required positional arguments: 'link' and 'pose'"),
+        # Keyword-only parameters are never filled by position.
+        (lambda r: r.add_asset("a.stl", 2.0), "Robot.add_asset() takes 1 positional arguments but 2 were given"),
+        (lambda r: r.add_asset(scale=2.0), "Robot.add_asset() missing 1 required positional argument: 'path'"),
+        # Static methods are named by the class too.
+        (lambda r: Robot.load(), "Robot.load() missing 1 required positional argument: 'path'"),
+        (lambda r: Robot.from_json("{}", "x"), "Robot.from_json() takes 1 positional arguments but 2 were given"),
+        # The first keyword at fault is the one reported.
+        (lambda r: r.link(1, name=2, nm=3), "Robot.link() got multiple values for argument 'name'"),
+        (lambda r: r.link(nm=3, name=2), "Robot.link() got an unexpected keyword argument 'nm'"),
+    ],
+)
+def test_argument_matching_of_methods(call, message):
+    robot = Robot("arm")
+    error = raised(lambda: call(robot))
+    assert type(error) is TypeError
+    assert str(error) == message
+    assert not hasattr(error, "__notes__")
+
+
+class DuringEdit:
+    """An id whose conversion runs `action` while rename_link holds the robot."""
+
+    def __init__(self, action):
+        self.action, self.outcome = action, None
+
+    def __index__(self):
+        try:
+            self.outcome = ("returned", self.action())
+        except BaseException as error:  # noqa: BLE001 - the outcome is what is checked
+            self.outcome = ("raised", error)
+        return 0
+
+
+@pytest.mark.parametrize(
+    "action, kind, message",
+    [
+        (lambda r: repr(r), RuntimeError, "Already mutably borrowed"),
+        (lambda r: r.name, RuntimeError, "Already mutably borrowed"),
+        (lambda r: r.root, RuntimeError, "Already mutably borrowed"),
+        (lambda r: setattr(r, "name", "x"), RuntimeError, "Already borrowed"),
+        # The setter converts its value before it borrows.
+        (lambda r: setattr(r, "name", 5), TypeError, "'int' object is not an instance of 'str'"),
+    ],
+)
+def test_accessors_inside_an_edit(action, kind, message):
+    robot = Robot("arm")
+    argument = DuringEdit(lambda: action(robot))
+    robot.rename_link(argument, "base")
+    how, error = argument.outcome
+    assert how == "raised"
+    assert type(error) is kind
+    assert str(error) == message
+    assert (robot.name, repr(robot)) == ("arm", "Robot('arm': 1 links, 0 joints)")
+
+
+def test_accessors_inside_a_query_share_the_borrow():
+    robot = Robot("arm")
+    argument = DuringEdit(lambda: (repr(robot), robot.name, robot.next_id))
+    assert robot.subtree(argument) == [0]
+    assert argument.outcome == ("returned", ("Robot('arm': 1 links, 0 joints)", "arm", 1))
+
+
+def test_an_internal_failure_writes_a_diagnostic_line(capfd):
+    text = Robot("arm").to_json().replace('"next_id": 1\n', '"next_id": 4294967295\n')
+    robot = Robot.from_json(text)
+    capfd.readouterr()
+    error = raised(lambda: robot.add_geom(0, 0))
+    assert type(error).__name__ == "PanicException"
+    lines = capfd.readouterr().err.splitlines()
+    assert len(lines) == 1 and lines[0].endswith(": more than u32::MAX ids in one document")

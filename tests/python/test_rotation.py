@@ -72,6 +72,15 @@ def test_gimbal_lock_folds_roll_into_yaw(pitch):
     assert_matrices_close(matrix_of_rpy(*rpy), matrix_of_rpy(0.3, pitch, 0.5), tolerance=1e-7)
 
 
+def test_zero_components_take_part_in_the_products():
+    # A closed-form product would keep the sign of a negative zero angle; the
+    # Hamilton products add it to positive zeros.
+    for rpy in ([-0.0, 0.0, 0.0], [0.0, 0.0, -0.0], [-0.0, -0.0, -0.0]):
+        assert [math.copysign(1.0, c) for c in rpy_to_quat(rpy)] == [1.0, 1.0, 1.0, 1.0]
+    assert all(math.isnan(c) for c in rpy_to_quat([0, math.inf, 0]))
+    assert all(math.isnan(c) for c in rpy_to_quat([0, 0, -math.inf]))
+
+
 def test_non_finite_inputs_are_not_refused():
     roll, pitch, yaw = quat_to_rpy([0, 0, 0, 0])
     assert roll == 0.0 and math.isnan(pitch) and math.isnan(yaw)
@@ -141,6 +150,19 @@ def test_argument_matching_messages(call, message):
     with pytest.raises(TypeError) as info:
         call()
     assert str(info.value) == message
+
+
+@pytest.mark.parametrize(
+    "function, doc",
+    [
+        (rpy_to_quat, "`(roll, pitch, yaw)` in radians \u2192 the quaternion `[x, y, z, w]` of\n"
+         "`Pose::from_xyz_rpy` (URDF's `Rz\u00b7Ry\u00b7Rx`), so Python never re-derives\nthe convention."),
+        (quat_to_rpy, "The inverse, `Pose::to_xyz_rpy`: pitch in `[-\u03c0/2, \u03c0/2]`, roll folded\n"
+         "into yaw at gimbal lock."),
+    ],
+)
+def test_help_texts(function, doc):
+    assert function.__doc__ == doc
 
 
 def test_arguments_by_keyword():
