@@ -88,7 +88,7 @@ std::string found_signed(std::int64_t value) { return found_integer(value); }
 
 std::string found_float(double value) {
     std::string out = "floating point `";
-    append_json_f64(out, value);
+    append_plain_f64(out, value);
     out += '`';
     return out;
 }

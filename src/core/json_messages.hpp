@@ -18,7 +18,7 @@ inline constexpr std::string_view found_unit_variant = "unit variant";
 std::string found_boolean(bool value);       // boolean `true`
 std::string found_unsigned(std::uint64_t value);  // integer `3`
 std::string found_signed(std::int64_t value);     // integer `-1`
-std::string found_float(double value);       // floating point `1.5`
+std::string found_float(double value);       // floating point `1.5`, `8` (the message form of a double)
 std::string found_string(std::string_view value);  // string "x", quoted with escapes
 
 // ---- Reader messages.

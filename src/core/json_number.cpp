@@ -41,7 +41,8 @@ ShortestDecimal shortest_decimal(Float value) {
     return d;
 }
 
-void append_positional(std::string& out, const ShortestDecimal& d) {
+// A whole value ends in `whole_suffix` (".0" in JSON text, nothing in messages).
+void append_positional(std::string& out, const ShortestDecimal& d, std::string_view whole_suffix) {
     std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
     if (d.exponent < 0) {
         out += "0.";
@@ -53,7 +54,7 @@ void append_positional(std::string& out, const ShortestDecimal& d) {
     if (digits.size() <= integral) {
         out += digits;
         out.append(integral - digits.size(), '0');
-        out += ".0";
+        out += whole_suffix;
     } else {
         out += digits.substr(0, integral);
         out += '.';
@@ -83,7 +84,7 @@ void append_number(std::string& out, Float value, int lowest_positional, int hig
     ShortestDecimal d = shortest_decimal(value);
     if (d.negative) out += '-';
     if (d.exponent >= lowest_positional && d.exponent <= highest_positional)
-        append_positional(out, d);
+        append_positional(out, d, ".0");
     else
         append_exponent_form(out, d);
 }
@@ -93,6 +94,20 @@ void append_number(std::string& out, Float value, int lowest_positional, int hig
 void append_json_f64(std::string& out, double value) { append_number(out, value, -5, 15); }
 
 void append_json_f32(std::string& out, float value) { append_number(out, value, -6, 12); }
+
+void append_plain_f64(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+        return;
+    }
+    ShortestDecimal d = shortest_decimal(value);
+    if (d.negative) out += '-';
+    append_positional(out, d, "");
+}
 
 float narrow_to_f32(double value) {
     constexpr double largest = std::numeric_limits<float>::max();
@@ -110,6 +125,12 @@ float narrow_to_f32(double value) {
 std::string json_f64_text(double value) {
     std::string out;
     append_json_f64(out, value);
+    return out;
+}
+
+std::string plain_f64_text(double value) {
+    std::string out;
+    append_plain_f64(out, value);
     return out;
 }
 

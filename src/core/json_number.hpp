@@ -16,7 +16,14 @@ void append_json_f64(std::string& out, double value);
 // nearest value to 0.77 is written "0.77".
 void append_json_f32(std::string& out, float value);
 
+// The form of a 64-bit value inside a message: the same shortest digits, but
+// always positional and a whole value without fraction ("1", "-0",
+// "0.0000001", 1e21 as a 1 and 21 zeros); NaN and infinities as "NaN",
+// "inf" and "-inf".
+void append_plain_f64(std::string& out, double value);
+
 std::string json_f64_text(double value);
+std::string plain_f64_text(double value);
 std::string json_f32_text(float value);
 
 // The nearest 32-bit float, ties to even, keeping the sign; a magnitude

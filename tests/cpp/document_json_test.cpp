@@ -282,7 +282,7 @@ TEST(DocumentJson, VariantFaults) {
              "invalid value: integer `4294967296`, expected u32"},
             {link_with(R"({"ConvexDecomposition":{"max_hulls":-1|}})"), "invalid value: integer `-1`, expected u32"},
             {link_with(R"({"ConvexDecomposition":{"max_hulls":8.0|}})"),
-             "invalid type: floating point `8.0`, expected u32"},
+             "invalid type: floating point `8`, expected u32"},
             {link_with(R"({"ConvexDecomposition":{"max_hulls":"8"|}})"),
              "invalid type: string \"8\", expected u32"},
             {link_with("\"None\"", R"("Computed"|)"), "invalid type: unit variant, expected struct variant"},
@@ -352,7 +352,7 @@ TEST(DocumentJson, UnsignedAndFloatFields) {
         const char* next_id;
         std::string message;
     };
-    for (const Case& c : {Case{"4294967295", ""}, Case{"1.0|", "invalid type: floating point `1.0`, expected u32"},
+    for (const Case& c : {Case{"4294967295", ""}, Case{"1.0|", "invalid type: floating point `1`, expected u32"},
                           Case{"-1|", "invalid value: integer `-1`, expected u32"},
                           Case{"4294967296|", "invalid value: integer `4294967296`, expected u32"},
                           Case{"true|", "invalid type: boolean `true`, expected u32"}}) {
@@ -370,7 +370,7 @@ TEST(DocumentJson, UnsignedAndFloatFields) {
     EXPECT_NE(serialize_file(FileV1{1, max_hash})->find("\"content_hash\": 18446744073709551615,"), std::string::npos);
     expect_faults(
         {
-            {asset("18446744073709551616|"), "invalid type: floating point `1.8446744073709552e+19`, expected u64"},
+            {asset("18446744073709551616|"), "invalid type: floating point `18446744073709552000`, expected u64"},
             {asset("-1|"), "invalid value: integer `-1`, expected u64"},
             {R"({"path":5|,"content_hash":0,"scale":1})", "invalid type: integer `5`, expected path string"},
             {R"({"path":"a","content_hash":0,"scale":null|})", "invalid type: null, expected f64"},

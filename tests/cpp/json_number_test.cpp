@@ -41,6 +41,29 @@ TEST(JsonNumber, DoublesInPositionalAndExponentForms) {
     for (const Case& c : cases) EXPECT_EQ(json_f64_text(c.value), c.text) << c.text;
 }
 
+TEST(JsonNumber, DoublesInMessagesArePlainDecimals) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0, "1"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {0.25, "0.25"},
+        {-2.5, "-2.5"},
+        {1e-7, "0.0000001"},
+        {1.5e16, "15000000000000000"},
+        {1e21, "1000000000000000000000"},
+        {123.456, "123.456"},
+        {std::nan(""), "NaN"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plain_f64_text(c.value), c.text) << c.text;
+}
+
 TEST(JsonNumber, FloatsAtTheirOwnWidth) {
     struct Case {
         float value;

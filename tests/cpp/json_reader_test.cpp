@@ -93,9 +93,9 @@ TEST(JsonReader, NumberFaults) {
             // An exponent beyond 32 bits is refused at the digit that passes it ...
             {"{\"schema_version\":1e9999999999|9}", "number out of range"},
             // ... unless the value is zero or the exponent negative.
-            {"{\"schema_version\":0e99999999999|}", "invalid type: floating point `0.0`, expected u32"},
-            {"{\"schema_version\":1e-99999999999|}", "invalid type: floating point `0.0`, expected u32"},
-            {"{\"schema_version\":-0|}", "invalid type: floating point `-0.0`, expected u32"},
+            {"{\"schema_version\":0e99999999999|}", "invalid type: floating point `0`, expected u32"},
+            {"{\"schema_version\":1e-99999999999|}", "invalid type: floating point `0`, expected u32"},
+            {"{\"schema_version\":-0|}", "invalid type: floating point `-0`, expected u32"},
             {"{\"schema_version\":tru}|", "expected ident"},
             {"{\"schema_version\":tr|", "EOF while parsing a value"},
         },
