@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/json_messages.hpp"
+#include "core/json_number.hpp"
 #include "core/json_shape.hpp"
 
 namespace kalder {
@@ -40,18 +41,6 @@ Failure invalid_type(const DocValue& found, std::string_view expected) {
 
 // The length error of an array holding more elements than the reader takes.
 Failure too_many_elements(std::size_t count) { return fail(invalid_length_message(count, "fewer elements in array")); }
-
-// Rounds to the nearest 32-bit float, ties to even; a magnitude past the
-// largest finite float by half an ulp or more becomes an infinity.
-float narrow_to_f32(double value) {
-    constexpr double overflow_threshold = 0x1.ffffffp+127;
-    constexpr float largest = std::numeric_limits<float>::max();
-    constexpr float infinity = std::numeric_limits<float>::infinity();
-    // Converting a double beyond the float range is undefined in C++.
-    if (std::abs(value) >= overflow_threshold) return value < 0 ? -infinity : infinity;
-    if (std::abs(value) > largest) return value < 0 ? -largest : largest;
-    return static_cast<float>(value);
-}
 
 // One overload per kind of value. All are declared first so that the
 // templates below see every one of them.

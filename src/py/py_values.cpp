@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "py/dict_items.hpp"
-#include "py/interned.hpp"
 
 namespace kalder {
 
@@ -111,16 +110,15 @@ PyError not_a_document_value(PyObject* object) {
 
 // Asks operator.length_hint(iterator, 0), as a growing list would to size its
 // storage; the answer is not used. A failure goes to the unraisable hook.
+// The function is looked up at each call, as Python code calling it would.
 void consult_length_hint(PyObject* iterator, std::size_t& capacity, std::size_t length) {
-    static PyObject* length_hint = nullptr;
     std::size_t hint = 0;
-    auto function = interned::imported(length_hint, "operator", "length_hint");
     PyRef answer;
+    PyRef module = PyRef::steal(PyImport_ImportModule("operator"));
+    PyRef function = module ? PyRef::steal(PyObject_GetAttrString(module.get(), "length_hint")) : PyRef();
     if (function) {
         PyRef zero = PyRef::steal(PyLong_FromLong(0));
-        if (zero) answer = PyRef::steal(PyObject_CallFunctionObjArgs(*function, iterator, zero.get(), nullptr));
-    } else {
-        restore_error(std::move(function.error()));
+        if (zero) answer = PyRef::steal(PyObject_CallFunctionObjArgs(function.get(), iterator, zero.get(), nullptr));
     }
     if (answer) {
         std::size_t value = PyLong_AsSize_t(answer.get());

@@ -3,6 +3,7 @@ what the conversion refuses, and how it treats iterators and changing dicts.
 A pose argument (`origin_for_world`'s `world`) and a collision policy
 (`set_collision`) carry the values in; both name their label in reader errors."""
 
+import operator
 import sys
 
 import pytest
@@ -175,6 +176,18 @@ def test_a_failing_length_hint_goes_to_the_unraisable_hook(robot, monkeypatch):
     assert len(reported) == len(items.asked) >= 1
     assert type(reported[0].exc_value) is ArithmeticError
     assert reported[0].object is items
+
+
+def test_the_length_hint_is_whatever_operator_holds_at_the_call(robot, monkeypatch):
+    asked = []
+
+    def spy(iterator, default):
+        asked.append((type(iterator).__name__, default))
+        return 0
+
+    monkeypatch.setattr(operator, "length_hint", spy)
+    assert world_origin(robot, {"t": gen(0, 0, 1), "r": IDENTITY_R})["t"] == [0.0, 0.0, 1.0]
+    assert asked == [("generator", 0), ("list_iterator", 0)]  # the dict's order: "t", then "r"
 
 
 def test_a_deep_nesting_raises_recursion_error(robot):
