@@ -1,13 +1,14 @@
 #include "core/validate.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "core/json_number.hpp"
 
 namespace kalder {
 
@@ -19,46 +20,6 @@ std::string quoted(std::string_view text) {
     std::string out = "\"";
     out += text;
     out += '"';
-    return out;
-}
-
-// Shortest round-trip digits, written positionally (never with an exponent):
-// 1.0 -> "1", 1e21 -> "1" and 21 zeros, 1e-7 -> "0.0000001", -0.0 -> "-0".
-std::string plain_decimal(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const std::string_view text(buf, static_cast<std::size_t>(result.ptr - buf));
-
-    // text is "[-]d[.ddd]e±XX".
-    const std::size_t e_pos = text.find('e');
-    const bool negative = text.front() == '-';
-    std::string digits;
-    for (char c : text.substr(negative ? 1 : 0, e_pos - (negative ? 1 : 0))) {
-        if (c != '.') digits += c;
-    }
-    int exponent = 0;
-    const std::string_view exp_text = text.substr(e_pos + 1);
-    std::from_chars(exp_text.data() + (exp_text.front() == '+' ? 1 : 0), exp_text.data() + exp_text.size(),
-                    exponent);
-
-    // The first digit stands at 10^exponent; the point goes after digit (exponent + 1).
-    std::string out = negative ? "-" : "";
-    const int point = exponent + 1;
-    const int count = static_cast<int>(digits.size());
-    if (point <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-point), '0');
-        out += digits;
-    } else if (point >= count) {
-        out += digits;
-        out.append(static_cast<std::size_t>(point - count), '0');
-    } else {
-        out += digits.substr(0, static_cast<std::size_t>(point));
-        out += '.';
-        out += digits.substr(static_cast<std::size_t>(point));
-    }
     return out;
 }
 
@@ -138,7 +99,7 @@ ValidationIssue missing_limits(JointId joint) {
 
 ValidationIssue unordered_limits(JointId joint, double lower, double upper) {
     return {IssueKind::UnorderedLimits, "joint " + to_string(joint) + " limits are unordered: " +
-                                            plain_decimal(lower) + " > " + plain_decimal(upper)};
+                                            plain_f64_text(lower) + " > " + plain_f64_text(upper)};
 }
 
 ValidationIssue not_finite(std::string what) {
