@@ -60,10 +60,12 @@ PyError not_an_instance(PyObject* object, std::string_view expected) {
 PyResult<std::uint32_t> extract_u32(PyObject* object) {
     PyRef index = PyRef::steal(PyNumber_Index(object));
     if (!index) return fail_pending();
-    int overflow = 0;
-    const long long value = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
+    // The interpreter's signed 64-bit conversion first: an int beyond that
+    // range fails with the interpreter's own OverflowError.
+    static_assert(sizeof(long) == 8, "ids go through a 64-bit C long");
+    const long value = PyLong_AsLong(index.get());
     if (value == -1 && PyErr_Occurred()) return fail_pending();
-    if (overflow != 0 || value < 0 || value > std::numeric_limits<std::uint32_t>::max()) {
+    if (value < 0 || value > static_cast<long>(std::numeric_limits<std::uint32_t>::max())) {
         return fail(make_error(PyExc_OverflowError, "out of range integral type conversion attempted"));
     }
     return static_cast<std::uint32_t>(value);

@@ -215,7 +215,9 @@ def test_tree_query_of_an_unknown_link(method, link, message):
     [
         (lambda r: r.subtree(-1), OverflowError, "out of range integral type conversion attempted", "link"),
         (lambda r: r.parent_joint(2**32), OverflowError, "out of range integral type conversion attempted", "link"),
-        (lambda r: r.child_joints(2**70), OverflowError, "out of range integral type conversion attempted", "link"),
+        (lambda r: r.child_joints(2**63 - 1), OverflowError, "out of range integral type conversion attempted", "link"),
+        (lambda r: r.child_joints(-(2**63)), OverflowError, "out of range integral type conversion attempted", "link"),
+        (lambda r: r.child_joints(2**70), OverflowError, "Python int too large to convert to C long", "link"),
         (lambda r: r.subtree("0"), TypeError, "'str' object cannot be interpreted as an integer", "link"),
         (lambda r: r.subtree(1.0), TypeError, "'float' object cannot be interpreted as an integer", "link"),
         (lambda r: r.link(0), TypeError, "'int' object is not an instance of 'str'", "name"),
