@@ -7,6 +7,7 @@ import operator
 import sys
 
 import pytest
+from edit_support import raised, unchanged_by
 from kalder import Robot
 
 IDENTITY_R = [0.0, 0.0, 0.0, 1.0]
@@ -25,18 +26,6 @@ def robot():
     return r
 
 
-def raised(call):
-    with pytest.raises(BaseException) as info:
-        call()
-    return info.value
-
-
-def unchanged_by(robot, call):
-    """The exception of a call that must fail and leave the document as it was."""
-    text, counter = robot.to_json(), robot.next_id
-    error = raised(call)
-    assert (robot.to_json(), robot.next_id) == (text, counter)
-    return error
 
 
 def world_origin(robot, world):
