@@ -139,7 +139,7 @@ bool read_value(JsonReader& r, std::map<Id<P>, T>& out) {
     return read_map_entries(r, out, [&](const std::string& text) -> std::optional<Id<P>> {
         auto id = parse_id<Id<P>>(text);
         if (!id) {
-            r.fail_unplaced(id.error().message());
+            r.fail_at(id.error().message());
             return std::nullopt;
         }
         return *id;
@@ -179,11 +179,11 @@ bool read_members(JsonReader& r, T& out) {
                 if (!r.member_colon() || !r.ignore_value()) return false;
                 continue;
             } else {
-                return r.fail_unplaced(unknown_field_message(key, Shape::record.fields));
+                return r.fail_at(unknown_field_message(key, Shape::record.fields));
             }
         }
         auto index = static_cast<std::size_t>(found - Shape::record.fields.begin());
-        if (seen[index]) return r.fail_unplaced(duplicate_field_message(Shape::record.fields[index]));
+        if (seen[index]) return r.fail_at(duplicate_field_message(Shape::record.fields[index]));
         if (!r.member_colon() || !read_field(r, out, index)) return false;
         seen[index] = true;
     }

@@ -528,15 +528,13 @@ bool JsonReader::hex_escape(std::uint16_t& out) {
         pos_ = text_.size();
         return fail_at(syn::eof_string);
     }
+    // A digit that is not hexadecimal is the byte at fault.
     int value = 0;
-    bool valid = true;
     for (int k = 0; k < 4; ++k) {
-        int digit = hex_value(text_[pos_ + static_cast<std::size_t>(k)]);
-        valid = valid && digit >= 0;
-        value = value * 16 + std::max(digit, 0);
+        int digit = hex_value(text_[pos_++]);
+        if (digit < 0) return fail_at(syn::invalid_escape);
+        value = value * 16 + digit;
     }
-    pos_ += 4;
-    if (!valid) return fail_at(syn::invalid_escape);
     out = static_cast<std::uint16_t>(value);
     return true;
 }
@@ -544,7 +542,7 @@ bool JsonReader::hex_escape(std::uint16_t& out) {
 // ---- Skipping
 
 // A skipped string is checked for its syntax only, so a lone surrogate
-// escape passes; a control character points at itself.
+// escape passes.
 bool JsonReader::ignore_string() {
     for (;;) {
         while (pos_ < text_.size()) {
@@ -554,12 +552,9 @@ bool JsonReader::ignore_string() {
         }
         if (pos_ == text_.size()) return fail_at(syn::eof_string);
         char c = text_[pos_];
-        if (c == '"') {
-            ++pos_;
-            return true;
-        }
-        if (c != '\\') return fail_at(syn::control_character);
         ++pos_;
+        if (c == '"') return true;
+        if (c != '\\') return fail_at(syn::control_character);
         if (!ignore_escape()) return false;
     }
 }

@@ -3,10 +3,12 @@
 //
 // Every fault keeps the byte offset where it surfaced. Syntax faults point
 // just after the offending byte (or at the end of the text). Shape faults
-// (wrong type, missing or unknown member, bad length or id) are raised
-// "unplaced" by the typed readers and take the point where the enclosing
-// value reader stands once it has closed its container, so a missing member
-// points after the record's "}" and an unknown one after its key.
+// point where the reader stands when it finds them: an unknown, duplicate or
+// unparsable key just after the key, a wrong scalar just after it, a wrong
+// container at its bracket, a bare variant name just after the string. The
+// faults found at a closing bracket (a missing member, too few elements) are
+// raised "unplaced" and take the point after that bracket once the container
+// has closed.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +73,7 @@ public:
     // ---- Faults. Each fail_* records the fault and returns false.
     bool fail_at(std::string_view message);     // at the current position
     bool fail_after(std::string_view message);  // just after the byte there
-    bool fail_unplaced(std::string message);    // a shape fault, placed later
+    bool fail_unplaced(std::string message);    // found at a closing bracket, placed after it
     void place_fault();                         // gives an unplaced fault the current position
     JsonError error() const;
 
@@ -112,8 +114,8 @@ public:
     bool read_u32(std::uint32_t& out);
     bool read_u64(std::uint64_t& out);
     bool read_string(std::string& out, std::string_view expected);
-    // A string handed to visit(decoded text), which may refuse it with
-    // fail_unplaced (a bad id text, say).
+    // A string handed to visit(decoded text), which may refuse it (a bad id
+    // text, say); the refusal points just after the string.
     template <class Visit>
     bool read_str(std::string_view expected, Visit&& visit);
     // The head of an optional value: consumes a null and sets is_null, or
@@ -214,8 +216,6 @@ bool JsonReader::read_str(std::string_view expected, Visit&& visit) {
     return false;
 }
 
-// A variant's faults other than syntax are left unplaced: the record or list
-// holding the variant places them once it has closed.
 template <class OnVariant>
 bool JsonReader::read_enum(std::span<const std::string_view> names, OnVariant&& on_variant) {
     int c = peek_past_whitespace();
@@ -244,13 +244,13 @@ bool JsonReader::read_enum(std::span<const std::string_view> names, OnVariant&& 
 
 template <class Content>
 bool JsonReader::newtype_variant(VariantForm form, Content&& read_content) {
-    if (form == VariantForm::Bare) return fail_unplaced(invalid_type_message(found_unit_variant, "newtype variant"));
+    if (form == VariantForm::Bare) return fail_at(invalid_type_message(found_unit_variant, "newtype variant"));
     return read_content();
 }
 
 template <class Content>
 bool JsonReader::struct_variant(VariantForm form, Content&& read_content) {
-    if (form == VariantForm::Bare) return fail_unplaced(invalid_type_message(found_unit_variant, "struct variant"));
+    if (form == VariantForm::Bare) return fail_at(invalid_type_message(found_unit_variant, "struct variant"));
     return read_content();
 }
 

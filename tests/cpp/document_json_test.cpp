@@ -167,6 +167,9 @@ TEST(DocumentJson, RecordMemberFaults) {
         {
             {R"({"Name"|:"b"})", "unknown field `Name`, expected " + link_fields},
             {R"({"name":"b","name"|:"b"})", "duplicate field `name`"},
+            // A member name is refused as soon as it is read, before the blanks and ":" after it.
+            {R"({"Name"| : "b"})", "unknown field `Name`, expected " + link_fields},
+            {R"({"name":"b", "name"|  :"b"})", "duplicate field `name`"},
             {R"({"name":"b","visuals":[],"collision":"SameAsVisual","material":null}|)", "missing field `inertial`"},
             {R"({"name":"b","visuals":|{}})", "invalid type: map, expected a sequence"},
             {R"({"name":"b","visuals":[],"collision":"None","inertial":{"Computed":{}},"material":5|})",
@@ -272,7 +275,12 @@ TEST(DocumentJson, VariantFaults) {
             {link_with(R"({1|:null})"), "key must be a string"},
             {link_with(R"({[|]:null})"), "key must be a string"},
             {link_with(R"({"Primitives":|{}})"), "invalid type: map, expected a sequence"},
-            {link_with(R"({"Primitives":["Box"]|})"), "invalid type: unit variant, expected struct variant"},
+            // A bare name is refused just after the string, wherever it stands.
+            {link_with(R"({"Primitives":["Box"|]})"), "invalid type: unit variant, expected struct variant"},
+            {link_with(R"({"Primitives":[ "Box"| ]})"), "invalid type: unit variant, expected struct variant"},
+            {R"({"name":"b","visuals":[],"collision":"None","material":null,"inertial":"Hybrid"|})",
+             "invalid type: unit variant, expected struct variant"},
+            {link_with(R"("Meshes"| )"), "invalid type: unit variant, expected newtype variant"},
             {link_with(R"({"Primitives":[{"Box":[[1|,2,3],{"t":[0,0,0],"r":[0,0,0,1]}]}]})"),
              "invalid type: integer `1`, expected a sequence of 3 f64 values"},
             {link_with(R"({"Primitives":[{"Capsule":{"radius":1,"length":2}|}]})"), "missing field `pose`"},
@@ -340,6 +348,11 @@ TEST(DocumentJson, IdsAndMapKeys) {
         EXPECT_EQ(outcome(document_from_json_text(m.text)),
                   "\"" + std::string(key) + "\" is not an id of the form \"l<number>\"" + m.expected_suffix);
     }
+    RobotText spaced;
+    spaced.links = std::string(R"({"j0"|  :)") + valid_link + "}";
+    MarkedText key_then_blanks = unmark(spaced.envelope());
+    EXPECT_EQ(outcome(document_from_json_text(key_then_blanks.text)),
+              "\"j0\" is not an id of the form \"l<number>\"" + key_then_blanks.expected_suffix);
     RobotText root;
     root.root = "0|";
     MarkedText m = unmark(root.envelope());

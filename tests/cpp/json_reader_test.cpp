@@ -106,7 +106,7 @@ TEST(JsonReader, StringFaults) {
     expect_faults(
         {
             {R"("a\q|b")", "invalid escape"},
-            {R"("\u12G4|")", "invalid escape"},
+            {R"("\u12G|4")", "invalid escape"},  // just after the digit at fault
             {R"("\uDC00|")", "lone leading surrogate in hex escape"},
             {R"("\uD800x|")", "unexpected end of hex escape"},
             {R"("\uD800\n|")", "unexpected end of hex escape"},
@@ -183,8 +183,8 @@ TEST(JsonReader, FaultsInSkippedValues) {
             {"{\"a\" 1|}", "expected `:`"},
             {"[1 2|]", "expected `,` or `]`"},
             {"{\"a\":1 \"|b\":2}", "expected `,` or `}`"},
-            {R"("a\u00zz|")", "invalid escape"},
-            {"\"a|\x01\"", "control character (\\u0000-\\u001F) found while parsing a string"},
+            {R"("a\u00z|z")", "invalid escape"},
+            {"\"a\x01|\"", "control character (\\u0000-\\u001F) found while parsing a string"},
             {"nul}|", "expected ident"},
             {"-}|", "invalid number"},
             {"1.}|", "invalid number"},
