@@ -235,8 +235,8 @@ bool JsonReader::read_enum(std::span<const std::string_view> names, OnVariant&& 
             eat();
             return true;
         }
-        // A second member, or anything else in its place, points at itself.
-        return fail_at(c < 0 ? json_syntax::eof_object : json_syntax::expected_value);
+        // A second member, or anything else in its place, is refused at its first byte.
+        return fail_after(c < 0 ? json_syntax::eof_object : json_syntax::expected_value);
     }
     if (c == '"') return read_variant_name(names, index) && on_variant(index, VariantForm::Bare);
     return fail_after(c < 0 ? json_syntax::eof_value : json_syntax::expected_value);

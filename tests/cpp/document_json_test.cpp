@@ -265,7 +265,8 @@ TEST(DocumentJson, VariantFaults) {
         {
             {link_with(R"("Primitives"|)"), "invalid type: unit variant, expected newtype variant"},
             {link_with(R"("ConvexDecomposition"|)"), "invalid type: unit variant, expected struct variant"},
-            {link_with(R"({"None":null|,"ConvexHull":null})"), "expected value"},
+            {link_with(R"({"None":null,|"ConvexHull":null})"), "expected value"},
+            {link_with("\"None\"", R"({"Hybrid":{"mass":1} x|})"), "expected value"},
             {link_with(R"({}|)"), "expected value"},
             {link_with(R"({"None":0|})"), "invalid type: integer `0`, expected unit"},
             {link_with(R"({"None":nul,|"x"})"), "expected ident"},
