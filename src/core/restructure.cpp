@@ -67,16 +67,16 @@ bool is_finite(const Pose& pose) {
     return true;
 }
 
-// R·I·Rᵀ with I taken row by row.
+// (R·I)·Rᵀ with I taken row by row, each product summed left to right like a
+// plain matrix product, so the result matches that product to the last bit.
 Inertia rotate_inertia(const Mat3& r, const Inertia& inertia) {
+    Mat3 ri{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            ri[i][j] = r[i][0] * inertia[j] + r[i][1] * inertia[3 + j] + r[i][2] * inertia[6 + j];
     Inertia out{};
     for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) {
-            double sum = 0.0;
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) sum += r[i][a] * inertia[3 * a + b] * r[k][b];
-            out[3 * i + k] = sum;
-        }
+        for (int k = 0; k < 3; ++k) out[3 * i + k] = ri[i][0] * r[k][0] + ri[i][1] * r[k][1] + ri[i][2] * r[k][2];
     return out;
 }
 

@@ -122,6 +122,35 @@ def test_move_joint_frame_keeps_the_world_in_place(robot):
     assert robot.joints()[7]["origin"] == approx_pose({"r": [0, 0, -s, s], "t": [0, 0, 1]})
 
 
+def test_move_joint_frame_turns_an_override_inertia_as_a_matrix_product(robot):
+    inertia = [1.0, 0.1, 0.2, 0.1, 2.0, 0.3, 0.2, 0.3, 3.0]
+    robot.set_inertial(3, {"Override": {"mass": 2.0, "com": [0.1, 0.2, 0.3], "inertia": inertia}})
+    robot.move_joint_frame(4, {"t": [0, 0, 1], "r": [0.1, 0.2, 0.3, 0.9]}, (0, 0, 1))
+    def normalize(q):
+        n = 1 / math.sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3])
+        return [c * n for c in q]
+
+    # The old frame seen from the new one turns by the inverse of the new
+    # rotation: normalised by the inverse, the composition, then once more.
+    x, y, z, w = normalize(normalize(normalize([-0.1, -0.2, -0.3, 0.9])))
+    r = [
+        [1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)],
+        [2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)],
+        [2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)],
+    ]
+    i = [inertia[0:3], inertia[3:6], inertia[6:9]]
+
+    def product(a, b):
+        return [[a[row][0] * b[0][col] + a[row][1] * b[1][col] + a[row][2] * b[2][col] for col in range(3)]
+                for row in range(3)]
+
+    turned = product(product(r, i), [list(column) for column in zip(*r)])
+    stored = robot.links()[3]["inertial"]["Override"]
+    # (R·I)·Rᵀ summed left to right: the same bits as a plain matrix product.
+    assert stored["inertia"] == [value for row in turned for value in row]
+    assert stored["mass"] == 2.0
+
+
 @pytest.mark.parametrize(
     "args, kind, note, message",
     [
