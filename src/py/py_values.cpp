@@ -64,7 +64,10 @@ PyResult<DocValue> int_to_doc_value(PyObject* object) {
     if (!(as_unsigned == static_cast<unsigned long long>(-1) && PyErr_Occurred()))
         return DocValue::from_unsigned(as_unsigned);
     PyErr_Clear();
-    long long as_signed = PyLong_AsLongLong(object);
+    // The same signed 64-bit conversion as id arguments, so an int beyond it
+    // fails with the one OverflowError text of the interpreter's C long.
+    static_assert(sizeof(long) == 8, "signed numbers go through a 64-bit C long");
+    const long as_signed = PyLong_AsLong(object);
     if (as_signed == -1 && PyErr_Occurred()) return fail_pending();
     return DocValue::from_signed(as_signed);
 }
