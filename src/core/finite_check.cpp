@@ -1,24 +1,14 @@
 #include "core/finite_check.hpp"
 
-#include <cmath>
-#include <span>
 #include <string>
 #include <type_traits>
 #include <variant>
 
+#include "core/finite.hpp"
+
 namespace kalder {
 
 namespace {
-
-template <class T>
-bool all_finite(std::span<const T> values) {
-    for (T v : values) {
-        if (!std::isfinite(v)) return false;
-    }
-    return true;
-}
-bool finite(double v) { return std::isfinite(v); }
-bool finite(const Pose& p) { return all_finite<double>(p.t) && all_finite<double>(p.r); }
 
 std::string of_link(LinkId link) { return " of link " + to_string(link); }
 
@@ -33,18 +23,18 @@ public:
             if (check_joint(id, joint)) return found_;
         }
         for (const auto& [id, frame] : robot.frames) {
-            if (require(finite(frame.pose), "pose of frame " + to_string(id))) return found_;
+            if (require(is_finite(frame.pose), "pose of frame " + to_string(id))) return found_;
         }
         for (const auto& [id, asset] : robot.assets) {
-            if (require(finite(asset.scale), "scale of mesh " + to_string(id)) ||
-                require(!asset.fix_up || all_finite<double>(*asset.fix_up), "fix_up of mesh " + to_string(id))) {
+            if (require(is_finite(asset.scale), "scale of mesh " + to_string(id)) ||
+                require(!asset.fix_up || all_finite(*asset.fix_up), "fix_up of mesh " + to_string(id))) {
                 return found_;
             }
         }
         for (const auto& [name, material] : robot.materials) {
             std::string of_material = " of material \"" + name + "\"";
-            if (require(finite(material.density), "density" + of_material) ||
-                require(all_finite<float>(material.color), "color" + of_material)) {
+            if (require(is_finite(material.density), "density" + of_material) ||
+                require(all_finite(material.color), "color" + of_material)) {
                 return found_;
             }
         }
@@ -64,8 +54,8 @@ private:
     bool check_geoms(LinkId link, const std::vector<Geom>& geoms) {
         for (const Geom& g : geoms) {
             std::string of_geom = " of geom " + to_string(g.id) + of_link(link);
-            if (require(finite(g.pose), "pose" + of_geom) ||
-                require(!g.color || all_finite<float>(*g.color), "color" + of_geom)) {
+            if (require(is_finite(g.pose), "pose" + of_geom) ||
+                require(!g.color || all_finite(*g.color), "color" + of_geom)) {
                 return true;
             }
         }
@@ -74,15 +64,15 @@ private:
 
     bool check_primitive(const std::string& of_primitive, const Primitive& primitive) {
         auto check_shape = [&](const auto& shape) {
-            if (require(finite(shape.pose), "pose" + of_primitive)) return true;
+            if (require(is_finite(shape.pose), "pose" + of_primitive)) return true;
             using T = std::decay_t<decltype(shape)>;
             if constexpr (std::is_same_v<T, Box>) {
-                return require(all_finite<double>(shape.size), "size" + of_primitive);
+                return require(all_finite(shape.size), "size" + of_primitive);
             } else if constexpr (std::is_same_v<T, Sphere>) {
-                return require(finite(shape.radius), "radius" + of_primitive);
+                return require(is_finite(shape.radius), "radius" + of_primitive);
             } else {
-                return require(finite(shape.radius), "radius" + of_primitive) ||
-                       require(finite(shape.length), "length" + of_primitive);
+                return require(is_finite(shape.radius), "radius" + of_primitive) ||
+                       require(is_finite(shape.length), "length" + of_primitive);
             }
         };
         return std::visit(check_shape, primitive);
@@ -101,15 +91,15 @@ private:
 
     bool check_inertial(LinkId link, const InertialSpec& inertial) {
         if (const auto* computed = std::get_if<Computed>(&inertial)) {
-            return require(!computed->density_override || finite(*computed->density_override),
+            return require(!computed->density_override || is_finite(*computed->density_override),
                            "density_override" + of_link(link));
         }
         if (const auto* override_ = std::get_if<Override>(&inertial)) {
-            return require(finite(override_->mass), "mass" + of_link(link)) ||
-                   require(all_finite<double>(override_->com), "com" + of_link(link)) ||
-                   require(all_finite<double>(override_->inertia), "inertia" + of_link(link));
+            return require(is_finite(override_->mass), "mass" + of_link(link)) ||
+                   require(all_finite(override_->com), "com" + of_link(link)) ||
+                   require(all_finite(override_->inertia), "inertia" + of_link(link));
         }
-        return require(finite(std::get<Hybrid>(inertial).mass), "mass" + of_link(link));
+        return require(is_finite(std::get<Hybrid>(inertial).mass), "mass" + of_link(link));
     }
 
     bool check_link(LinkId id, const Link& link) {
@@ -121,11 +111,12 @@ private:
         std::string of_joint = " of joint " + to_string(id);
         const Limits* l = joint.limits ? &*joint.limits : nullptr;
         const Dynamics& d = joint.dynamics;
-        return require(finite(joint.origin), "origin" + of_joint) ||
-               require(all_finite<double>(joint.axis), "axis" + of_joint) ||
-               require(!l || (finite(l->lower) && finite(l->upper) && finite(l->effort) && finite(l->velocity)),
+        return require(is_finite(joint.origin), "origin" + of_joint) ||
+               require(all_finite(joint.axis), "axis" + of_joint) ||
+               require(!l || (is_finite(l->lower) && is_finite(l->upper) && is_finite(l->effort) &&
+                              is_finite(l->velocity)),
                        "limits" + of_joint) ||
-               require(finite(d.damping) && finite(d.friction) && finite(d.armature), "dynamics" + of_joint);
+               require(is_finite(d.damping) && is_finite(d.friction) && is_finite(d.armature), "dynamics" + of_joint);
     }
 };
 

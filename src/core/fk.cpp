@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/finite.hpp"
+
 namespace kalder {
 
 namespace {
@@ -16,8 +18,7 @@ Vec3 scaled(const Vec3& v, double f) { return {v[0] * f, v[1] * f, v[2] * f}; }
 Vec3 unit_axis(const Vec3& axis) {
     const double f = 1.0 / std::sqrt(squared_length(axis));
     if (std::isfinite(f) && f > 0.0) return scaled(axis, f);
-    const bool finite = std::isfinite(axis[0]) && std::isfinite(axis[1]) && std::isfinite(axis[2]);
-    if (finite && f == 0.0) {
+    if (all_finite(axis) && f == 0.0) {
         // The squares overflowed although every component is finite: shrink
         // the axis first so that a long axis still gives its direction.
         const double longest = std::fmax(std::fabs(axis[0]), std::fmax(std::fabs(axis[1]), std::fabs(axis[2])));

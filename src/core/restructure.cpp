@@ -1,11 +1,11 @@
 #include "core/restructure.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "core/finite.hpp"
 #include "core/fk.hpp"
 #include "core/internal_error.hpp"
 #include "core/validate.hpp"
@@ -59,14 +59,6 @@ Pose origin_keeping_world_pose(const Robot& robot, LinkId link, LinkId new_paren
     return compose(inverse(world_pose_of(world, new_parent)), world_pose_of(world, link));
 }
 
-bool is_finite(const Pose& pose) {
-    for (double v : pose.t)
-        if (!std::isfinite(v)) return false;
-    for (double v : pose.r)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
-
 // (R·I)·Rᵀ with I taken row by row, each product summed left to right like a
 // plain matrix product, so the result matches that product to the last bit.
 Inertia rotate_inertia(const Mat3& r, const Inertia& inertia) {
@@ -80,16 +72,11 @@ Inertia rotate_inertia(const Mat3& r, const Inertia& inertia) {
     return out;
 }
 
-bool is_finite(const Override& spec) {
-    const auto finite = [](double v) { return std::isfinite(v); };
-    return std::ranges::all_of(spec.com, finite) && std::ranges::all_of(spec.inertia, finite);
-}
-
 // Whether what re_express_link rewrites holds only finite numbers.
 bool re_expressed_contents_are_finite(const Link& link) {
     if (!std::ranges::all_of(link.visuals, [](const Geom& geom) { return is_finite(geom.pose); })) return false;
     const auto* inertial = std::get_if<Override>(&link.inertial);
-    return inertial == nullptr || is_finite(*inertial);
+    return inertial == nullptr || (all_finite(inertial->com) && all_finite(inertial->inertia));
 }
 
 CommandError origin_not_finite_error(JointId joint) {

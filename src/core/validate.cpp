@@ -1,13 +1,13 @@
 #include "core/validate.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/finite.hpp"
 #include "core/json_number.hpp"
 
 namespace kalder {
@@ -251,34 +251,26 @@ void check_joint_names(const Robot& robot, Issues& issues) {
 void check_material_densities(const Robot& robot, Issues& issues) {
     for (const auto& [name, material] : robot.materials) {
         // A NaN fails the comparison too; -0.0 passes.
-        if (!(std::isfinite(material.density) && material.density >= 0.0)) {
+        if (!(is_finite(material.density) && material.density >= 0.0)) {
             issues.push_back(density_not_finite(name));
         }
     }
 }
 
-bool all_finite(std::initializer_list<double> values) {
-    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
-}
-
-bool origin_is_finite(const Pose& origin) {
-    return all_finite({origin.t[0], origin.t[1], origin.t[2], origin.r[0], origin.r[1], origin.r[2], origin.r[3]});
-}
-
 // Non-finite, or so short that its squared length is 0.0 in doubles.
 bool axis_is_degenerate(const Vec3& axis) {
-    if (!all_finite({axis[0], axis[1], axis[2]})) return true;
+    if (!all_finite(axis)) return true;
     return axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2] == 0.0;
 }
 
 bool needs_limits(JointKind kind) { return kind == JointKind::Revolute || kind == JointKind::Prismatic; }
 
 void check_joint_numbers(JointId id, const Joint& joint, Issues& issues) {
-    if (!origin_is_finite(joint.origin)) issues.push_back(origin_not_finite(id));
+    if (!is_finite(joint.origin)) issues.push_back(origin_not_finite(id));
     if (joint.kind != JointKind::Fixed && axis_is_degenerate(joint.axis)) issues.push_back(zero_axis(id));
     if (joint.limits) {
         const Limits& limits = *joint.limits;
-        if (!all_finite({limits.lower, limits.upper})) {
+        if (!(is_finite(limits.lower) && is_finite(limits.upper))) {
             issues.push_back(limits_not_finite(id));
         } else if (limits.lower > limits.upper) {
             issues.push_back(unordered_limits(id, limits.lower, limits.upper));
