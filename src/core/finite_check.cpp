@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/finite.hpp"
+#include "core/validate.hpp"
 
 namespace kalder {
 
@@ -47,7 +48,7 @@ private:
     // Records the issue when `ok` is false; returns whether it did.
     bool require(bool ok, std::string what) {
         if (ok) return false;
-        found_ = ValidationIssue{IssueKind::NotFinite, std::move(what) + " is not a finite number"};
+        found_ = not_finite_issue(std::move(what));
         return true;
     }
 

@@ -102,13 +102,9 @@ ValidationIssue unordered_limits(JointId joint, double lower, double upper) {
                                             plain_f64_text(lower) + " > " + plain_f64_text(upper)};
 }
 
-ValidationIssue not_finite(std::string what) {
-    return {IssueKind::NotFinite, std::move(what) + " is not a finite number"};
-}
-
-ValidationIssue limits_not_finite(JointId joint) { return not_finite("limits of joint " + to_string(joint)); }
+ValidationIssue limits_not_finite(JointId joint) { return not_finite_issue("limits of joint " + to_string(joint)); }
 ValidationIssue density_not_finite(std::string_view material) {
-    return not_finite("density of material " + quoted(material));
+    return not_finite_issue("density of material " + quoted(material));
 }
 
 // ---- The checks, in the order their issues are listed.
@@ -289,7 +285,11 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-ValidationIssue origin_not_finite(JointId joint) { return not_finite("origin of joint " + to_string(joint)); }
+ValidationIssue not_finite_issue(std::string what) {
+    return {IssueKind::NotFinite, std::move(what) + " is not a finite number"};
+}
+
+ValidationIssue origin_not_finite(JointId joint) { return not_finite_issue("origin of joint " + to_string(joint)); }
 
 bool is_valid_identifier(std::string_view name) {
     if (name.empty()) return false;

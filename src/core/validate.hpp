@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,8 @@ std::vector<ValidationIssue> validation_errors(const Robot& robot);
 std::optional<ValidationIssue> first_validation_error(const Robot& robot);
 // Letter or _ first, then ASCII letters, digits, _ . -
 bool is_valid_identifier(std::string_view name);
+// The NotFinite issue of `what` ("origin of joint j2", "scale of mesh m3").
+ValidationIssue not_finite_issue(std::string what);
 // The issue of a joint origin holding a NaN or an infinity.
 ValidationIssue origin_not_finite(JointId joint);
 
