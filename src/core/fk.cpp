@@ -55,22 +55,10 @@ double value_of(const JointValues& q, JointId joint) {
     return it == q.end() ? 0.0 : it->second;
 }
 
-struct ChildJoint {
-    JointId id;
-    const Joint* joint;
-};
-
-// Each link's child joints in ascending id order, built in one pass.
-std::map<LinkId, std::vector<ChildJoint>> child_index(const Robot& robot) {
-    std::map<LinkId, std::vector<ChildJoint>> index;
-    for (const auto& [id, joint] : robot.joints) index[joint.parent].push_back({id, &joint});
-    return index;
-}
-
 }  // namespace
 
 WorldPoses forward_kinematics(const Robot& robot, const JointValues& q) {
-    const auto children = child_index(robot);
+    const ChildJointIndex children = child_joint_index(robot);
     WorldPoses world;
     // An explicit stack keeps deep chains off the call stack.
     std::vector<std::pair<LinkId, Pose>> stack{{robot.root, Pose::identity()}};

@@ -14,12 +14,6 @@ namespace kalder {
 
 namespace {
 
-// The links of the subtree under `top`, as a set for membership tests.
-std::set<LinkId> subtree_links(const Robot& robot, LinkId top) {
-    const auto links = subtree_of(robot, top);
-    return {links.begin(), links.end()};
-}
-
 // Each link's parent joint: the lowest joint id naming it as child.
 std::map<LinkId, JointId> parent_joints(const Robot& robot) {
     std::map<LinkId, JointId> parents;
@@ -98,7 +92,7 @@ void re_express_link(Link& link, const Pose& d) {
 EditOutcome remove_link(Robot& robot, LinkId link) {
     if (auto found = find_link(robot, link); !found) return found;
     if (link == robot.root) return std::unexpected(CommandError::cannot_remove_root());
-    const auto doomed = subtree_links(robot, link);
+    const auto doomed = subtree_set_of(robot, link);
     std::erase_if(robot.joints, [&](const auto& entry) {
         return doomed.contains(entry.second.child) || doomed.contains(entry.second.parent);
     });
@@ -111,7 +105,7 @@ EditOutcome reparent(Robot& robot, LinkId link, LinkId new_parent, bool keep_wor
     if (auto found = find_link(robot, link); !found) return found;
     if (auto found = find_link(robot, new_parent); !found) return found;
     if (link == robot.root) return std::unexpected(CommandError::cannot_reparent_root());
-    if (subtree_links(robot, link).contains(new_parent))
+    if (is_in_subtree(robot, new_parent, link))
         return std::unexpected(CommandError::would_create_cycle(link, new_parent));
     const auto joint_id = parent_joint_of(robot, link);
     if (!joint_id) return std::unexpected(CommandError::unknown_id("link", to_string(link)));

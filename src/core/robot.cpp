@@ -1,7 +1,6 @@
 #include "core/robot.hpp"
 
 #include <algorithm>
-#include <set>
 
 #include "core/command_error.hpp"
 #include "core/internal_error.hpp"
@@ -72,27 +71,48 @@ std::vector<JointId> child_joints_of(const Robot& robot, LinkId link) {
     return out;
 }
 
-std::vector<LinkId> subtree_of(const Robot& robot, LinkId top) {
-    // One pass over the joints builds each link's children in joint id order.
-    std::map<LinkId, std::vector<LinkId>> children;
-    for (const auto& [_, joint] : robot.joints) children[joint.parent].push_back(joint.child);
-    std::vector<LinkId> result;
+ChildJointIndex child_joint_index(const Robot& robot) {
+    ChildJointIndex index;
+    for (const auto& [id, joint] : robot.joints) index[joint.parent].push_back({id, &joint});
+    return index;
+}
+
+namespace {
+
+// Calls visit on each link of the subtree under `top` in depth-first
+// pre-order, children in joint id order, each link once even where the joints
+// do not form a tree; returns the links visited.
+template <class Visit>
+std::set<LinkId> walk_subtree(const Robot& robot, LinkId top, Visit&& visit) {
+    const ChildJointIndex children = child_joint_index(robot);
     std::set<LinkId> seen;
     std::vector<LinkId> stack{top};
     while (!stack.empty()) {
         const LinkId link = stack.back();
         stack.pop_back();
         if (!seen.insert(link).second) continue;
-        result.push_back(link);
+        visit(link);
         if (auto it = children.find(link); it != children.end())
-            stack.insert(stack.end(), it->second.rbegin(), it->second.rend());
+            for (auto child = it->second.rbegin(); child != it->second.rend(); ++child)
+                stack.push_back(child->joint->child);
     }
+    return seen;
+}
+
+}  // namespace
+
+std::vector<LinkId> subtree_of(const Robot& robot, LinkId top) {
+    std::vector<LinkId> result;
+    walk_subtree(robot, top, [&](LinkId link) { result.push_back(link); });
     return result;
 }
 
+std::set<LinkId> subtree_set_of(const Robot& robot, LinkId top) {
+    return walk_subtree(robot, top, [](LinkId) {});
+}
+
 bool is_in_subtree(const Robot& robot, LinkId candidate, LinkId top) {
-    const auto links = subtree_of(robot, top);
-    return std::ranges::find(links, candidate) != links.end();
+    return subtree_set_of(robot, top).contains(candidate);
 }
 
 std::expected<void, CommandError> find_link(const Robot& robot, LinkId id) {

@@ -6,6 +6,7 @@
 #include <expected>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -183,10 +184,21 @@ Robot new_robot(std::string name);
 // would pass the 32-bit range.
 std::uint32_t allocate_id(Robot& robot);
 
+// A joint hanging below a link.
+struct ChildJoint {
+    JointId id;
+    const Joint* joint;
+};
+// Each link's child joints in ascending id order, built in one pass over the joints.
+using ChildJointIndex = std::map<LinkId, std::vector<ChildJoint>>;
+ChildJointIndex child_joint_index(const Robot& robot);
+
 // The first joint in id order whose child is `link`.
 std::optional<JointId> parent_joint_of(const Robot& robot, LinkId link);
 // The top link first, depth-first pre-order, children in joint id order.
 std::vector<LinkId> subtree_of(const Robot& robot, LinkId top);
+// The same links as a set, for membership tests.
+std::set<LinkId> subtree_set_of(const Robot& robot, LinkId top);
 bool is_in_subtree(const Robot& robot, LinkId candidate, LinkId top);
 // The joints whose parent is `link`, in ascending id order.
 std::vector<JointId> child_joints_of(const Robot& robot, LinkId link);

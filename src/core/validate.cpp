@@ -128,24 +128,6 @@ ParentMap check_parent_joints(const Robot& robot, Issues& issues) {
     return parents;
 }
 
-// Every link reachable from the root along any joint (the root counts even
-// when it is not among the links).
-std::set<LinkId> reachable_from_root(const Robot& robot) {
-    std::map<LinkId, std::vector<LinkId>> children;
-    for (const auto& [id, joint] : robot.joints) children[joint.parent].push_back(joint.child);
-
-    std::set<LinkId> reached;
-    std::vector<LinkId> stack{robot.root};
-    while (!stack.empty()) {
-        const LinkId link = stack.back();
-        stack.pop_back();
-        if (!reached.insert(link).second) continue;
-        const auto it = children.find(link);
-        if (it != children.end()) stack.insert(stack.end(), it->second.begin(), it->second.end());
-    }
-    return reached;
-}
-
 // The loop is reported from its smallest id on, keeping the walking order.
 std::vector<LinkId> loop_from_smallest(std::vector<LinkId> loop) {
     std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
@@ -177,7 +159,9 @@ void walk_up(const Robot& robot, const ParentMap& parents, const std::set<LinkId
 }
 
 void check_reachability(const Robot& robot, const ParentMap& parents, Issues& issues) {
-    const std::set<LinkId> reached = reachable_from_root(robot);
+    // Every link reachable from the root along any joint (the root counts even
+    // when it is not among the links).
+    const std::set<LinkId> reached = subtree_set_of(robot, robot.root);
     std::set<LinkId> handled;
     for (const auto& [id, link] : robot.links) {
         if (reached.contains(id)) continue;
