@@ -315,7 +315,7 @@ void write_value(JsonWriter& w, const std::string& text) { w.string(text); }
 
 void write_value(JsonWriter& w, PathText<const std::string> path) {
     if (!is_valid_utf8(path.text)) {
-        w.refuse("path contains invalid UTF-8 characters");
+        w.refuse(std::string(invalid_utf8_path_message));
         return;
     }
     w.string(path.text);

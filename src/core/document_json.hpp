@@ -17,6 +17,9 @@ namespace kalder {
 
 inline constexpr std::uint32_t SCHEMA_VERSION = 1;
 
+// Why a document with a mesh path that is not valid UTF-8 cannot be written.
+inline constexpr std::string_view invalid_utf8_path_message = "path contains invalid UTF-8 characters";
+
 struct FileV1 {
     std::uint32_t schema_version = SCHEMA_VERSION;
     Robot robot;

@@ -113,7 +113,7 @@ std::expected<void, FileError> save_document(const Robot& robot, const std::stri
         // it as the writer refuses such a path. Bytes in the shared directories
         // are not stored and do no harm.
         if (resolve_against(dir, stored) != absolute_mesh) {
-            return fail(path, FileJson{"path contains invalid UTF-8 characters"});
+            return fail(path, FileJson{std::string(invalid_utf8_path_message)});
         }
         asset.path = std::move(stored);
     }
