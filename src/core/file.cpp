@@ -91,7 +91,6 @@ std::expected<LoadedDocument, FileError> load_document(const std::string& path) 
 
 std::expected<void, FileError> save_document(const Robot& robot, const std::string& path) {
     if (auto issue = first_validation_error(robot)) return fail(path, FileInvalid{std::move(*issue)});
-    if (path.empty()) return fail_io(path, IoError::empty_path());
 
     auto absolute = path_absolute(path);
     if (!absolute) return fail_io(path, std::move(absolute.error()));
