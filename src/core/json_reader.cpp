@@ -466,16 +466,22 @@ bool JsonReader::number_from_text(JsonNumber& out, bool positive, std::size_t be
     return true;
 }
 
+// Inside a string, moves past the bytes that stand for themselves to the
+// next quote, backslash or control character; fails at the end of the text.
+bool JsonReader::skip_plain_string_bytes() {
+    while (pos_ < text_.size()) {
+        auto c = static_cast<unsigned char>(text_[pos_]);
+        if (c == '"' || c == '\\' || c < 0x20) return true;
+        ++pos_;
+    }
+    return fail_at(syn::eof_string);
+}
+
 // After the opening quote; appends the decoded text to `out`.
 bool JsonReader::parse_string(std::string& out) {
     std::size_t plain_from = pos_;
     for (;;) {
-        while (pos_ < text_.size()) {
-            auto c = static_cast<unsigned char>(text_[pos_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++pos_;
-        }
-        if (pos_ == text_.size()) return fail_at(syn::eof_string);
+        if (!skip_plain_string_bytes()) return false;
         char c = text_[pos_];
         out.append(text_, plain_from, pos_ - plain_from);
         ++pos_;
@@ -545,12 +551,7 @@ bool JsonReader::hex_escape(std::uint16_t& out) {
 // escape passes.
 bool JsonReader::ignore_string() {
     for (;;) {
-        while (pos_ < text_.size()) {
-            auto c = static_cast<unsigned char>(text_[pos_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++pos_;
-        }
-        if (pos_ == text_.size()) return fail_at(syn::eof_string);
+        if (!skip_plain_string_bytes()) return false;
         char c = text_[pos_];
         ++pos_;
         if (c == '"') return true;

@@ -154,6 +154,7 @@ private:
     bool parse_number(JsonNumber& out, bool positive);
     bool number_from_text(JsonNumber& out, bool positive, std::size_t begin, bool integral);
     bool parse_ident(std::string_view rest);
+    bool skip_plain_string_bytes();
     bool parse_string(std::string& out);
     bool parse_escape(std::string& out);
     bool parse_unicode_escape(std::string& out);
