@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/internal_error.hpp"
+#include "core/json_number.hpp"
 #include "py/doc_ids.hpp"
 #include "py/edit_apply.hpp"
 #include "py/edit_methods.hpp"
@@ -12,9 +13,10 @@
 namespace kalder::edit_methods {
 namespace {
 
+// Through the shared rounding: a component beyond the 32-bit range becomes
+// an infinity, where a plain cast would be undefined.
 Rgba narrowed(const std::array<double, 4>& color) {
-    return {static_cast<float>(color[0]), static_cast<float>(color[1]), static_cast<float>(color[2]),
-            static_cast<float>(color[3])};
+    return {narrow_to_f32(color[0]), narrow_to_f32(color[1]), narrow_to_f32(color[2]), narrow_to_f32(color[3])};
 }
 
 }  // namespace
