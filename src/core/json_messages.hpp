@@ -10,6 +10,18 @@
 
 namespace kalder {
 
+// ---- Expectation texts of scalars and variants.
+namespace json_expect {
+inline constexpr std::string_view f64 = "f64";
+inline constexpr std::string_view f32 = "f32";
+inline constexpr std::string_view u32 = "u32";
+inline constexpr std::string_view u64 = "u64";
+inline constexpr std::string_view variant_name = "variant identifier";
+inline constexpr std::string_view unit = "unit";
+inline constexpr std::string_view newtype_variant = "newtype variant";
+inline constexpr std::string_view struct_variant = "struct variant";
+}  // namespace json_expect
+
 // ---- What was found.
 inline constexpr std::string_view found_null = "null";
 inline constexpr std::string_view found_sequence = "sequence";

@@ -217,7 +217,7 @@ bool JsonReader::end_of_text() {
 // ---- Variants
 
 bool JsonReader::read_variant_name(std::span<const std::string_view> names, std::size_t& index) {
-    return read_str("variant identifier", [&](std::string_view name) {
+    return read_str(json_expect::variant_name, [&](std::string_view name) {
         auto found = std::ranges::find(names, name);
         if (found == names.end()) return fail_unplaced(unknown_variant_message(name, names));
         index = static_cast<std::size_t>(found - names.begin());
@@ -227,7 +227,7 @@ bool JsonReader::read_variant_name(std::span<const std::string_view> names, std:
 
 bool JsonReader::unit_variant(VariantForm form) {
     if (form == VariantForm::Bare) return true;
-    if (peek_past_whitespace() != 'n') return refuse_found_value("unit");
+    if (peek_past_whitespace() != 'n') return refuse_found_value(json_expect::unit);
     eat();
     return parse_ident("ull");
 }
@@ -297,7 +297,7 @@ bool JsonReader::read_number(std::string_view expected, Visit&& visit) {
 }
 
 bool JsonReader::read_f64(double& out) {
-    return read_number("f64", [&](const JsonNumber& n) {
+    return read_number(json_expect::f64, [&](const JsonNumber& n) {
         switch (n.kind) {
             case JsonNumber::Kind::Unsigned: out = static_cast<double>(n.unsigned_value); break;
             case JsonNumber::Kind::Negative: out = static_cast<double>(n.negative_value); break;
@@ -309,7 +309,7 @@ bool JsonReader::read_f64(double& out) {
 
 bool JsonReader::read_f32(float& out) {
     // Each kind straight to float: an integer through double could round twice.
-    return read_number("f32", [&](const JsonNumber& n) {
+    return read_number(json_expect::f32, [&](const JsonNumber& n) {
         switch (n.kind) {
             case JsonNumber::Kind::Unsigned: out = static_cast<float>(n.unsigned_value); break;
             case JsonNumber::Kind::Negative: out = static_cast<float>(n.negative_value); break;
@@ -320,28 +320,30 @@ bool JsonReader::read_f32(float& out) {
 }
 
 bool JsonReader::read_u32(std::uint32_t& out) {
-    return read_number("u32", [&](const JsonNumber& n) {
+    return read_number(json_expect::u32, [&](const JsonNumber& n) {
         switch (n.kind) {
             case JsonNumber::Kind::Unsigned:
                 if (n.unsigned_value > std::numeric_limits<std::uint32_t>::max())
-                    return fail_unplaced(invalid_value_message(n.describe(), "u32"));
+                    return fail_unplaced(invalid_value_message(n.describe(), json_expect::u32));
                 out = static_cast<std::uint32_t>(n.unsigned_value);
                 return true;
-            case JsonNumber::Kind::Negative: return fail_unplaced(invalid_value_message(n.describe(), "u32"));
+            case JsonNumber::Kind::Negative:
+                return fail_unplaced(invalid_value_message(n.describe(), json_expect::u32));
             case JsonNumber::Kind::Float: break;
         }
-        return fail_unplaced(invalid_type_message(n.describe(), "u32"));
+        return fail_unplaced(invalid_type_message(n.describe(), json_expect::u32));
     });
 }
 
 bool JsonReader::read_u64(std::uint64_t& out) {
-    return read_number("u64", [&](const JsonNumber& n) {
+    return read_number(json_expect::u64, [&](const JsonNumber& n) {
         switch (n.kind) {
             case JsonNumber::Kind::Unsigned: out = n.unsigned_value; return true;
-            case JsonNumber::Kind::Negative: return fail_unplaced(invalid_value_message(n.describe(), "u64"));
+            case JsonNumber::Kind::Negative:
+                return fail_unplaced(invalid_value_message(n.describe(), json_expect::u64));
             case JsonNumber::Kind::Float: break;
         }
-        return fail_unplaced(invalid_type_message(n.describe(), "u64"));
+        return fail_unplaced(invalid_type_message(n.describe(), json_expect::u64));
     });
 }
 

@@ -245,13 +245,15 @@ bool JsonReader::read_enum(std::span<const std::string_view> names, OnVariant&& 
 
 template <class Content>
 bool JsonReader::newtype_variant(VariantForm form, Content&& read_content) {
-    if (form == VariantForm::Bare) return fail_at(invalid_type_message(found_unit_variant, "newtype variant"));
+    if (form == VariantForm::Bare)
+        return fail_at(invalid_type_message(found_unit_variant, json_expect::newtype_variant));
     return read_content();
 }
 
 template <class Content>
 bool JsonReader::struct_variant(VariantForm form, Content&& read_content) {
-    if (form == VariantForm::Bare) return fail_at(invalid_type_message(found_unit_variant, "struct variant"));
+    if (form == VariantForm::Bare)
+        return fail_at(invalid_type_message(found_unit_variant, json_expect::struct_variant));
     return read_content();
 }
 

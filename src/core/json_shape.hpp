@@ -12,23 +12,19 @@
 #include <string_view>
 
 #include "core/document_json.hpp"
+#include "core/json_messages.hpp"
 #include "core/robot.hpp"
 
 namespace kalder {
 
-// ---- Expectation texts of values, quoted by the readers' messages.
+// ---- Expectation texts of the document's values, quoted by the readers'
+// messages (those of scalars and variants are with the messages).
 namespace json_expect {
-inline constexpr std::string_view f64 = "f64";
-inline constexpr std::string_view f32 = "f32";
-inline constexpr std::string_view u32 = "u32";
-inline constexpr std::string_view u64 = "u64";
 inline constexpr std::string_view string = "a string";
 inline constexpr std::string_view path = "path string";
 inline constexpr std::string_view map = "a map";
 inline constexpr std::string_view sequence = "a sequence";
 inline constexpr std::string_view color = "an array of length 4";
-inline constexpr std::string_view variant_name = "variant identifier";
-inline constexpr std::string_view unit = "unit";
 
 // A fixed array of 3, 4 or 9 doubles (the 9-array's text has no blank
 // before "values").
