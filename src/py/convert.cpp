@@ -137,14 +137,7 @@ PyResult<PyRef> uint_to_py(std::uint64_t value) { return checked(PyLong_FromUnsi
 PyResult<PyRef> float_to_py(double value) { return checked(PyFloat_FromDouble(value)); }
 
 PyResult<PyRef> float_list_to_py(std::span<const double> values) {
-    PyRef list = PyRef::steal(PyList_New(static_cast<Py_ssize_t>(values.size())));
-    if (!list) return fail_pending();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        PyObject* item = PyFloat_FromDouble(values[i]);
-        if (item == nullptr) return fail_pending();
-        PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item);  // steals item
-    }
-    return list;
+    return list_of(values.size(), [&](std::size_t i) { return float_to_py(values[i]); });
 }
 
 }  // namespace kalder

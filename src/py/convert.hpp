@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "py/fixed_string.hpp"
 #include "py/py_ref.hpp"
@@ -49,6 +50,20 @@ PyResult<PyRef> text_to_py(std::string_view text);
 PyResult<PyRef> uint_to_py(std::uint64_t value);
 PyResult<PyRef> float_to_py(double value);
 PyResult<PyRef> float_list_to_py(std::span<const double> values);
+
+// A list of `size` items, each made by `item(i)` as a PyResult<PyRef>; the
+// first failure is returned.
+template <class Item>
+PyResult<PyRef> list_of(std::size_t size, Item&& item) {
+    auto list = checked(PyList_New(static_cast<Py_ssize_t>(size)));
+    if (!list) return list;
+    for (std::size_t i = 0; i < size; ++i) {
+        auto element = item(i);
+        if (!element) return fail(std::move(element.error()));
+        PyList_SetItem(list->get(), static_cast<Py_ssize_t>(i), element->release());  // steals the element
+    }
+    return list;
+}
 
 namespace arg {
 

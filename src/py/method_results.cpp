@@ -6,22 +6,6 @@
 #include "py/py_values.hpp"
 
 namespace kalder::methods {
-namespace {
-
-// A list of `size` items, each made by `item(i)`.
-template <class Item>
-PyResult<PyRef> list_of(std::size_t size, Item item) {
-    auto list = checked(PyList_New(static_cast<Py_ssize_t>(size)));
-    if (!list) return list;
-    for (std::size_t i = 0; i < size; ++i) {
-        auto element = item(i);
-        if (!element) return fail(std::move(element.error()));
-        PyList_SetItem(list->get(), static_cast<Py_ssize_t>(i), element->release());  // steals the element
-    }
-    return list;
-}
-
-}  // namespace
 
 PyResult<void> require_link(const Robot& robot, LinkId link) {
     if (auto found = find_link(robot, link); !found) return fail(edit_error_to_py(std::move(found.error())));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "py/convert.hpp"
 #include "py/dict_items.hpp"
 
 namespace kalder {
@@ -181,37 +182,23 @@ PyResult<PyRef> doc_value_to_py(const DocValue& value) {
     switch (value.kind()) {
     case DocValue::Kind::Null: return PyRef::none();
     case DocValue::Kind::Bool: return PyRef::borrow(value.as_bool() ? Py_True : Py_False);
-    case DocValue::Kind::Unsigned: return checked(PyLong_FromUnsignedLongLong(value.as_unsigned()));
+    case DocValue::Kind::Unsigned: return uint_to_py(value.as_unsigned());
     case DocValue::Kind::Negative: return checked(PyLong_FromLongLong(value.as_negative()));
-    case DocValue::Kind::Float: return checked(PyFloat_FromDouble(value.as_float()));
-    case DocValue::Kind::String: {
-        const std::string& text = value.as_string();
-        return checked(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
-    }
+    case DocValue::Kind::Float: return float_to_py(value.as_float());
+    case DocValue::Kind::String: return text_to_py(value.as_string());
     case DocValue::Kind::Array: {
         const DocValue::Array& elements = value.as_array();
-        std::vector<PyRef> items;
-        items.reserve(elements.size());
-        for (const DocValue& element : elements) {
-            auto item = doc_value_to_py(element);
-            if (!item) return fail(std::move(item.error()));
-            items.push_back(std::move(*item));
-        }
-        auto list = checked(PyList_New(static_cast<Py_ssize_t>(items.size())));
-        if (!list) return list;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (PyList_SetItem(list->get(), static_cast<Py_ssize_t>(i), items[i].release()) != 0) return fail_pending();
-        return list;
+        return list_of(elements.size(), [&](std::size_t i) { return doc_value_to_py(elements[i]); });
     }
     case DocValue::Kind::Object: {
         auto dict = checked(PyDict_New());
         if (!dict) return dict;
         for (const DocMember& member : value.as_object()) {
             auto item = doc_value_to_py(member.value);
-            if (!item) return fail(std::move(item.error()));
-            PyRef key = PyRef::steal(
-                PyUnicode_FromStringAndSize(member.key.data(), static_cast<Py_ssize_t>(member.key.size())));
-            if (!key || PyDict_SetItem(dict->get(), key.get(), item->get()) != 0) return fail_pending();
+            if (!item) return item;
+            auto key = text_to_py(member.key);
+            if (!key) return key;
+            if (PyDict_SetItem(dict->get(), key->get(), item->get()) != 0) return fail_pending();
         }
         return dict;
     }
