@@ -36,17 +36,7 @@ PyResult<PyRef> fk(const Robot& robot, PyObject* q_object) {
             return fail(edit_error_to_py(CommandError::unknown_id("joint", to_string(id))));
         }
     }
-    const WorldPoses world = forward_kinematics(robot, *q);
-    auto dict = checked(PyDict_New());
-    if (!dict) return dict;
-    for (const auto& [link, pose] : world) {
-        auto object = doc_value_result(pose_to_value(pose));
-        if (!object) return object;
-        if (auto stored = dict_set_id(dict->get(), link.value, object->get()); !stored) {
-            return fail(std::move(stored.error()));
-        }
-    }
-    return dict;
+    return id_map_to_py(forward_kinematics(robot, *q), pose_to_value);
 }
 
 PyResult<PyRef> origin_for_world(const Robot& robot, LinkId link, PyObject* world) {

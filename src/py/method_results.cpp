@@ -17,6 +17,11 @@ PyResult<PyRef> doc_value_result(DocValue value) {
     return doc_value_to_py(value);
 }
 
+PyResult<PyRef> doc_value_result(std::expected<DocValue, std::string> value) {
+    if (!value) return fail(make_error(PyExc_ValueError, value.error()));
+    return doc_value_result(std::move(*value));
+}
+
 PyResult<void> dict_set_id(PyObject* dict, std::uint32_t id, PyObject* value) {
     auto key = uint_to_py(id);
     if (!key) return fail(std::move(key.error()));

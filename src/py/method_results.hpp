@@ -5,8 +5,11 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <expected>
+#include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/robot.hpp"
@@ -21,9 +24,27 @@ PyResult<void> require_link(const Robot& robot, LinkId link);
 
 // A written record as Python objects: id texts become ints first.
 PyResult<PyRef> doc_value_result(DocValue value);
+// The same for a writer that can fail: its message raised as ValueError.
+PyResult<PyRef> doc_value_result(std::expected<DocValue, std::string> value);
 
 // Stores `value` in `dict` under the id as a Python int.
 PyResult<void> dict_set_id(PyObject* dict, std::uint32_t id, PyObject* value);
+
+// {id: record} in ascending id order, each record written by `write` and
+// handed to Python with its ids as ints.
+template <class IdT, class Record, class Write>
+PyResult<PyRef> id_map_to_py(const std::map<IdT, Record>& records, Write write) {
+    auto dict = checked(PyDict_New());
+    if (!dict) return dict;
+    for (const auto& [id, record] : records) {
+        auto object = doc_value_result(write(record));
+        if (!object) return object;
+        if (auto stored = dict_set_id(dict->get(), id.value, object->get()); !stored) {
+            return fail(std::move(stored.error()));
+        }
+    }
+    return dict;
+}
 
 PyResult<PyRef> id_numbers_to_py(std::span<const std::uint32_t> ids);
 

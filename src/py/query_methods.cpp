@@ -1,6 +1,5 @@
 #include "py/query_methods.hpp"
 
-#include <expected>
 #include <string>
 
 #include "py/doc_write.hpp"
@@ -8,29 +7,6 @@
 
 namespace kalder::methods {
 namespace {
-
-DocValue written(DocValue value) { return value; }
-
-PyResult<DocValue> written(std::expected<DocValue, std::string> value) {
-    if (!value) return fail(make_error(PyExc_ValueError, value.error()));
-    return std::move(*value);
-}
-
-// {id: record} in ascending id order, each record written by `write` and
-// handed to Python with its ids as ints.
-template <class IdT, class Record, class Write>
-PyResult<PyRef> id_map_to_py(const std::map<IdT, Record>& records, Write write) {
-    auto dict = checked(PyDict_New());
-    if (!dict) return dict;
-    for (const auto& [id, record] : records) {
-        PyResult<DocValue> value = written(write(record));
-        if (!value) return fail(std::move(value.error()));
-        auto object = doc_value_result(std::move(*value));
-        if (!object) return object;
-        if (auto stored = dict_set_id(dict->get(), id.value, object->get()); !stored) return fail(stored.error());
-    }
-    return dict;
-}
 
 // The first id in ascending order whose record is called `name`, or None.
 template <class IdT, class Record>
