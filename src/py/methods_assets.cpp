@@ -18,12 +18,9 @@ PyResult<PyRef> add_asset(Robot& document, std::string path, double scale, PyObj
 }
 
 PyResult<PyRef> set_asset(Robot& document, MeshId mesh, PyObject* asset) {
-    auto tree = py_to_doc_value(asset);
-    if (!tree) return fail(std::move(tree.error()));
     // The hash is recomputed from the file, so the caller may leave it out.
-    if (tree->kind() == DocValue::Kind::Object && !tree->as_object().contains("content_hash"))
-        tree->as_object().insert_or_assign("content_hash", DocValue::from_unsigned(0));
-    auto record = read_value_arg(std::move(*tree), "asset", mesh_asset_from_value);
+    const std::pair<std::string, DocValue> any_hash{"content_hash", DocValue::from_unsigned(0)};
+    auto record = value_arg(asset, "asset", mesh_asset_from_value, {&any_hash, 1});
     if (!record) return fail(std::move(record.error()));
     // The file is read before the command looks the mesh id up.
     auto file = hash_mesh_file(record->path);

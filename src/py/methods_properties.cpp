@@ -3,7 +3,6 @@
 // upsert_material, remove_material, set_inertial, set_collision.
 #include <utility>
 
-#include "py/doc_ids.hpp"
 #include "py/edit_apply.hpp"
 #include "py/edit_methods.hpp"
 #include "py/py_values.hpp"
@@ -17,7 +16,7 @@ PyResult<PyRef> set_geom_pose(Robot& document, LinkId link, GeomId geom, PyObjec
 }
 
 PyResult<PyRef> set_joint(Robot& document, JointId joint, PyObject* value) {
-    auto read = joint_arg(value, placeholder_endpoints());
+    auto read = joint_arg(value);
     if (!read) return fail(std::move(read.error()));
     return apply_edit_returning_none(document, SetJoint{joint, std::move(*read)});
 }

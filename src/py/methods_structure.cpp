@@ -4,7 +4,6 @@
 
 #include "core/internal_error.hpp"
 #include "core/json_number.hpp"
-#include "py/doc_ids.hpp"
 #include "py/edit_apply.hpp"
 #include "py/edit_methods.hpp"
 #include "py/mesh_registration.hpp"
@@ -24,7 +23,7 @@ Rgba narrowed(const std::array<double, 4>& color) {
 PyResult<PyRef> add_link(Robot& document, std::string name, LinkId parent, PyObject* joint_object,
                          std::optional<std::string> mesh, double scale, PyObject* fix_up_object,
                          std::optional<std::string> material) {
-    auto joint = joint_arg(joint_object, placeholder_endpoints());
+    auto joint = joint_arg(joint_object);
     if (!joint) return fail(std::move(joint.error()));
     auto fix_up = parse_fix_up(fix_up_object);
     if (!fix_up) return fail(std::move(fix_up.error()));
@@ -50,12 +49,9 @@ PyResult<PyRef> add_link(Robot& document, std::string name, LinkId parent, PyObj
 
 PyResult<PyRef> add_geom(Robot& document, LinkId link, MeshId mesh, PyObject* pose_object,
                          std::optional<std::array<double, 4>> color) {
-    Pose pose = Pose::identity();
-    if (pose_object != nullptr && pose_object != Py_None) {
-        auto read = pose_arg(pose_object, "pose");
-        if (!read) return fail(std::move(read.error()));
-        pose = *read;
-    }
+    auto given_pose = optional_value_arg(pose_object, "pose", pose_from_value);
+    if (!given_pose) return fail(std::move(given_pose.error()));
+    const Pose pose = given_pose->value_or(Pose::identity());
     std::optional<Rgba> rgba;
     if (color) rgba = narrowed(*color);
 

@@ -206,6 +206,13 @@ PyResult<PyRef> doc_value_to_py(const DocValue& value) {
     return PyRef::none();
 }
 
+void fill_missing_members(DocValue& tree, MemberDefaults defaults) {
+    if (tree.kind() != DocValue::Kind::Object) return;
+    DocObject& members = tree.as_object();
+    for (const auto& [name, value] : defaults)
+        if (!members.contains(name)) members.insert_or_assign(name, value);
+}
+
 PyError labelled_read_error(std::string_view label, const DocReadError& error) {
     std::string message(label);
     message += ": ";
@@ -215,22 +222,12 @@ PyError labelled_read_error(std::string_view label, const DocReadError& error) {
 
 PyResult<Pose> pose_arg(PyObject* object, std::string_view label) { return value_arg(object, label, pose_from_value); }
 
-PyResult<Joint> joint_arg(PyObject* object, const std::array<std::pair<std::string, DocValue>, 2>& endpoints) {
-    auto tree = py_to_doc_value(object);
-    if (!tree) return fail(std::move(tree.error()));
-    if (tree->kind() == DocValue::Kind::Object) {
-        DocObject& members = tree->as_object();
-        for (const auto& [name, value] : endpoints)
-            if (!members.contains(name)) members.insert_or_assign(name, value);
-    }
-    return read_value_arg(std::move(*tree), "joint", joint_from_value);
+PyResult<Joint> joint_arg(PyObject* object) {
+    return value_arg(object, "joint", joint_from_value, placeholder_endpoints());
 }
 
 PyResult<std::optional<Quat>> parse_fix_up(PyObject* object) {
-    if (object == nullptr || object == Py_None) return std::nullopt;
-    auto rotation = value_arg(object, "fix_up", vec4_from_value);
-    if (!rotation) return fail(std::move(rotation.error()));
-    return std::optional<Quat>(*rotation);
+    return optional_value_arg(object, "fix_up", vec4_from_value);
 }
 
 }  // namespace kalder

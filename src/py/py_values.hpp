@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,32 +38,44 @@ PyResult<PyRef> doc_value_to_py(const DocValue& value);
 // ValueError "{label}: {message}" for a reader's failure.
 PyError labelled_read_error(std::string_view label, const DocReadError& error);
 
-// The last two steps of reading a value-shaped argument: ids given as ints
-// become id texts, then `read` reads the record, its failure labelled.
+// Members that an object argument may leave out, with the value each gets.
+using MemberDefaults = std::span<const std::pair<std::string, DocValue>>;
+
+// Puts each of `defaults` that `tree`, when an object, lacks into it.
+void fill_missing_members(DocValue& tree, MemberDefaults defaults);
+
+// A value-shaped argument: converted (its failure unchanged, without the
+// label), its missing members filled from `defaults`, ids given as ints made
+// id texts, then read by `read`, its failure labelled.
 template <class T>
-PyResult<T> read_value_arg(DocValue tree, std::string_view label, DocRead<T> (*read)(const DocValue&)) {
-    ids_to_strings(tree);
-    auto record = read(tree);
+PyResult<T> value_arg(PyObject* object, std::string_view label, DocRead<T> (*read)(const DocValue&),
+                      MemberDefaults defaults = {}) {
+    auto tree = py_to_doc_value(object);
+    if (!tree) return fail(std::move(tree.error()));
+    fill_missing_members(*tree, defaults);
+    ids_to_strings(*tree);
+    auto record = read(*tree);
     if (!record) return fail(labelled_read_error(label, record.error()));
     return std::move(*record);
 }
 
-// A whole value-shaped argument: converted (its failure unchanged, without
-// the label), then read as above.
+// The same for an argument that may be left out: absent or None gives none.
 template <class T>
-PyResult<T> value_arg(PyObject* object, std::string_view label, DocRead<T> (*read)(const DocValue&)) {
-    auto tree = py_to_doc_value(object);
-    if (!tree) return fail(std::move(tree.error()));
-    return read_value_arg(std::move(*tree), label, read);
+PyResult<std::optional<T>> optional_value_arg(PyObject* object, std::string_view label,
+                                              DocRead<T> (*read)(const DocValue&)) {
+    if (object == nullptr || object == Py_None) return std::nullopt;
+    auto value = value_arg(object, label, read);
+    if (!value) return fail(std::move(value.error()));
+    return std::optional<T>(std::move(*value));
 }
 
 // A pose-like argument: a dict {"t", "r"} or a pair of the two arrays.
 PyResult<Pose> pose_arg(PyObject* object, std::string_view label);
 
 // A joint dict, labelled "joint": each endpoint the dict leaves out is filled
-// from `endpoints` (see placeholder_endpoints); one it holds must read as a
+// with a placeholder (see placeholder_endpoints); one it holds must read as a
 // link id.
-PyResult<Joint> joint_arg(PyObject* object, const std::array<std::pair<std::string, DocValue>, 2>& endpoints);
+PyResult<Joint> joint_arg(PyObject* object);
 
 // The `fix_up` argument: absent or None gives none, else four numbers,
 // labelled "fix_up".
