@@ -7,7 +7,10 @@
 namespace kalder {
 
 PyResult<std::optional<LinkId>> apply_edit(Robot& document, Command command) {
-    Robot copy = document;
+    return apply_to_copy(document, document, std::move(command));
+}
+
+PyResult<std::optional<LinkId>> apply_to_copy(Robot& document, Robot copy, Command command) {
     CommandResult result = apply_command(copy, std::move(command));
     // On refusal the copy is dropped on return; kalder.errors is imported
     // while it still exists, which is harmless: nothing else can see it.

@@ -16,6 +16,10 @@ namespace kalder {
 // returning the command's result (the new link for AddLink). On refusal the
 // document, its id counter included, is exactly as it was.
 PyResult<std::optional<LinkId>> apply_edit(Robot& document, Command command);
+// The same on a copy the caller has already worked on (ids taken, mesh files
+// registered) before making the command: `copy` replaces `document` only when
+// the command succeeds.
+PyResult<std::optional<LinkId>> apply_to_copy(Robot& document, Robot copy, Command command);
 // The same for the methods that return None on success.
 PyResult<PyRef> apply_edit_returning_none(Robot& document, Command command);
 

@@ -39,12 +39,10 @@ PyResult<PyRef> add_link(Robot& document, std::string name, LinkId parent, PyObj
         const GeomId geom{allocate_id(copy)};
         link.visuals.push_back(kalder::Geom{.id = geom, .mesh = *asset, .pose = Pose::identity(), .color = {}});
     }
-    CommandResult result = apply_command(copy, AddLink{parent, std::move(*joint), std::move(link)});
-    if (!result) return fail(edit_error_to_py(std::move(result.error())));
-    if (!*result) throw InternalError("AddLink returns the link it created");
-    const LinkId created = **result;
-    document = std::move(copy);
-    return uint_to_py(created.value);
+    auto created = apply_to_copy(document, std::move(copy), AddLink{parent, std::move(*joint), std::move(link)});
+    if (!created) return fail(std::move(created.error()));
+    if (!*created) throw InternalError("AddLink returns the link it created");
+    return uint_to_py((*created)->value);
 }
 
 PyResult<PyRef> add_geom(Robot& document, LinkId link, MeshId mesh, PyObject* pose_object,
@@ -57,10 +55,9 @@ PyResult<PyRef> add_geom(Robot& document, LinkId link, MeshId mesh, PyObject* po
 
     Robot copy = document;
     const GeomId geom{allocate_id(copy)};
-    CommandResult result =
-        apply_command(copy, AddGeom{link, kalder::Geom{.id = geom, .mesh = mesh, .pose = pose, .color = rgba}});
-    if (!result) return fail(edit_error_to_py(std::move(result.error())));
-    document = std::move(copy);
+    auto added = apply_to_copy(document, std::move(copy),
+                               AddGeom{link, kalder::Geom{.id = geom, .mesh = mesh, .pose = pose, .color = rgba}});
+    if (!added) return fail(std::move(added.error()));
     return uint_to_py(geom.value);
 }
 
