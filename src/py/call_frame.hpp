@@ -31,6 +31,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "core/robot.hpp"
@@ -132,6 +133,14 @@ struct Params {
 
 namespace frame {
 
+template <Access A>
+auto borrow_for(BorrowFlag& flag) {
+    if constexpr (A == Access::Shared)
+        return borrow_shared(flag);
+    else
+        return borrow_exclusive(flag);
+}
+
 // Steps 3 to 6 for an instance (or none, for Access::Static).
 template <Access A, class Ps, auto Body>
 PyResult<PyRef> borrow_convert_run(PyObject* self, const typename Ps::Matched& matched) {
@@ -141,20 +150,13 @@ PyResult<PyRef> borrow_convert_run(PyObject* self, const typename Ps::Matched& m
         return std::apply([](auto&... value) { return Body(std::move(value)...); }, *values);
     } else {
         RobotObject& robot = robot_object(self);
-        if constexpr (A == Access::Shared) {
-            auto held = borrow_shared(robot.borrow);
-            if (!held) return fail(std::move(held.error()));
-            auto values = Ps::convert(matched);
-            if (!values) return fail(std::move(values.error()));
-            const Robot& document = robot.document;
-            return std::apply([&](auto&... value) { return Body(document, std::move(value)...); }, *values);
-        } else {
-            auto held = borrow_exclusive(robot.borrow);
-            if (!held) return fail(std::move(held.error()));
-            auto values = Ps::convert(matched);
-            if (!values) return fail(std::move(values.error()));
-            return std::apply([&](auto&... value) { return Body(robot.document, std::move(value)...); }, *values);
-        }
+        auto held = borrow_for<A>(robot.borrow);
+        if (!held) return fail(std::move(held.error()));
+        auto values = Ps::convert(matched);
+        if (!values) return fail(std::move(values.error()));
+        // A shared borrow hands the body the document read-only.
+        std::conditional_t<A == Access::Shared, const Robot&, Robot&> document = robot.document;
+        return std::apply([&](auto&... value) { return Body(document, std::move(value)...); }, *values);
     }
 }
 
