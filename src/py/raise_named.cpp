@@ -3,9 +3,7 @@
 namespace kalder {
 
 PyError raise_named(std::string_view class_name, std::string message) {
-    PyRef module_name = PyRef::steal(PyUnicode_FromString("kalder.errors"));
-    if (!module_name) return fetch_error();
-    PyRef module = PyRef::steal(PyImport_Import(module_name.get()));
+    PyRef module = PyRef::steal(PyImport_ImportModule("kalder.errors"));
     if (!module) return fetch_error();
     const std::string attribute(class_name);
     PyRef exception_class = PyRef::steal(PyObject_GetAttrString(module.get(), attribute.c_str()));
