@@ -1,26 +1,30 @@
 #include "py/interned.hpp"
 
 namespace kalder::interned {
+namespace {
 
-PyObject* add_note() {
-    static PyObject* name = nullptr;
-    if (name == nullptr) name = PyUnicode_InternFromString("add_note");
-    return name;
-}
-
-PyResult<PyObject*> imported(PyObject*& cell, const char* module, const char* attribute) {
-    if (cell != nullptr) return cell;
-    PyRef loaded = PyRef::steal(PyImport_ImportModule(module));
-    if (!loaded) return fail_pending();
-    PyObject* value = PyObject_GetAttrString(loaded.get(), attribute);
-    if (value == nullptr) return fail_pending();
-    cell = value;  // kept for the life of the process
+// The object `make` returns (a new reference, or null with the error
+// pending), kept in `cell` from the first call that succeeds.
+template <class Make>
+PyResult<PyObject*> kept(PyObject*& cell, Make make) {
+    if (cell == nullptr) cell = make();
+    if (cell == nullptr) return fail_pending();
     return cell;
 }
 
+}  // namespace
+
+PyResult<PyObject*> add_note() {
+    static PyObject* name = nullptr;
+    return kept(name, [] { return PyUnicode_InternFromString("add_note"); });
+}
+
 PyResult<PyObject*> sequence_abc() {
-    static PyObject* cell = nullptr;
-    return imported(cell, "collections.abc", "Sequence");
+    static PyObject* sequence = nullptr;
+    return kept(sequence, [] {
+        PyRef module = PyRef::steal(PyImport_ImportModule("collections.abc"));
+        return module ? PyObject_GetAttrString(module.get(), "Sequence") : nullptr;
+    });
 }
 
 }  // namespace kalder::interned

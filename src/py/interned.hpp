@@ -1,6 +1,6 @@
 // Python objects made once and kept for the life of the process: interned
 // attribute names and classes imported from the standard library. Each is
-// created on first need; the pointers returned are borrowed.
+// created on the first call that succeeds; the pointers returned are borrowed.
 #pragma once
 
 #include <Python.h>
@@ -9,11 +9,8 @@
 
 namespace kalder::interned {
 
-// The interned name "add_note"; null with the error pending when it cannot be made.
-PyObject* add_note();
-
-// `module.attribute`, imported on the first call and kept in `cell`.
-PyResult<PyObject*> imported(PyObject*& cell, const char* module, const char* attribute);
+// The interned name "add_note".
+PyResult<PyObject*> add_note();
 
 // collections.abc.Sequence, for the sequence check of vector arguments.
 PyResult<PyObject*> sequence_abc();

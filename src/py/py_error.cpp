@@ -37,12 +37,12 @@ PyError make_error(PyObject* type, std::string_view message) {
 
 void add_note(PyError& error, std::string_view note) {
     PyRef text = PyRef::steal(PyUnicode_FromStringAndSize(note.data(), static_cast<Py_ssize_t>(note.size())));
-    PyObject* method = interned::add_note();
-    if (!text || method == nullptr) {
+    auto method = interned::add_note();
+    if (!text || !method) {
         PyErr_Clear();
         return;
     }
-    PyRef result = PyRef::steal(PyObject_CallMethodObjArgs(error.exception.get(), method, text.get(), nullptr));
+    PyRef result = PyRef::steal(PyObject_CallMethodObjArgs(error.exception.get(), *method, text.get(), nullptr));
     if (!result) PyErr_Clear();
 }
 
