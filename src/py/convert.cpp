@@ -73,8 +73,12 @@ PyResult<std::uint32_t> extract_u32(PyObject* object) {
 
 PyResult<std::string> extract_string(PyObject* object) {
     if (!PyUnicode_Check(object)) return fail(not_an_instance(object, "str"));
+    return utf8_text(object);
+}
+
+PyResult<std::string> utf8_text(PyObject* text) {
     Py_ssize_t size = 0;
-    const char* data = PyUnicode_AsUTF8AndSize(object, &size);
+    const char* data = PyUnicode_AsUTF8AndSize(text, &size);
     if (data == nullptr) return fail_pending();
     return std::string(data, static_cast<std::size_t>(size));
 }

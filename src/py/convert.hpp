@@ -34,6 +34,9 @@ PyError not_an_instance(PyObject* object, std::string_view expected);
 PyResult<std::uint32_t> extract_u32(PyObject* object);
 // A str (subclasses too) as UTF-8 text.
 PyResult<std::string> extract_string(PyObject* object);
+// The UTF-8 text of an object known to be a str; the interpreter's error for
+// one that has none (a lone surrogate).
+PyResult<std::string> utf8_text(PyObject* text);
 // The interpreter's float conversion (__float__, __index__).
 PyResult<double> extract_f64(PyObject* object);
 // Exactly True or False (a NumPy boolean through its truth value).

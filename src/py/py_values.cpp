@@ -28,13 +28,6 @@ private:
     bool entered_;
 };
 
-PyResult<std::string> utf8_text(PyObject* text) {
-    Py_ssize_t size = 0;
-    const char* data = PyUnicode_AsUTF8AndSize(text, &size);
-    if (data == nullptr) return fail_pending();
-    return std::string(data, static_cast<std::size_t>(size));
-}
-
 // The str() form of an object for a message, lone surrogates shown as U+FFFD.
 PyResult<std::string> shown_text(PyObject* object) {
     PyRef shown = PyRef::steal(PyObject_Str(object));
