@@ -189,7 +189,8 @@ struct ChildJoint {
     JointId id;
     const Joint* joint;
 };
-// Each link's child joints in ascending id order, built in one pass over the joints.
+// Each link's child joints in ascending id order, built in one pass over the
+// joints; it points into robot.joints, so it holds while they are unchanged.
 using ChildJointIndex = std::map<LinkId, std::vector<ChildJoint>>;
 ChildJointIndex child_joint_index(const Robot& robot);
 
