@@ -19,7 +19,8 @@ std::string found_integer(Integer value) {
 
 void append_hex(std::string& out, std::uint32_t value) {
     char text[12];
-    out.append(text, std::to_chars(text, text + sizeof text, value, 16).ptr);
+    const char* end = std::to_chars(text, text + sizeof text, value, 16).ptr;
+    out += std::string_view(text, static_cast<std::size_t>(end - text));
 }
 
 // Decodes one UTF-8 sequence at `i`; a malformed byte stands for itself

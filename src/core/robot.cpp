@@ -22,7 +22,9 @@ MaterialMap default_materials() {
 Robot new_robot(std::string name) {
     Robot robot;
     robot.name = std::move(name);
-    robot.links.emplace(LinkId{0}, Link{.name = "base_link"});
+    Link base;
+    base.name = "base_link";
+    robot.links.emplace(LinkId{0}, std::move(base));
     robot.root = LinkId{0};
     robot.materials = default_materials();
     robot.next_id = 1;

@@ -268,14 +268,14 @@ DocRead<std::pair<std::size_t, const DocValue*>> choose_variant(const DocValue& 
 
     Content kind = contents[index];
     if (content == nullptr) {
-        if (kind == Content::Sequence) return invalid_type(found_unit_variant, "newtype variant");
-        if (kind == Content::Fields) return invalid_type(found_unit_variant, "struct variant");
+        if (kind == Content::Sequence) return invalid_type(found_unit_variant, json_expect::newtype_variant);
+        if (kind == Content::Fields) return invalid_type(found_unit_variant, json_expect::struct_variant);
     } else if (kind == Content::None) {
         if (!content->is_null()) return invalid_type(*content, json_expect::unit);
     } else if (kind == Content::Sequence) {
         if (content->kind() != DocValue::Kind::Array) return invalid_type(*content, json_expect::sequence);
     } else if (content->kind() != DocValue::Kind::Object) {
-        return invalid_type(*content, "struct variant");
+        return invalid_type(*content, json_expect::struct_variant);
     }
     return std::pair{index, content};
 }

@@ -122,7 +122,7 @@ DocValue joint_to_value(const Joint& joint) { return to_value(joint); }
 DocValue frame_to_value(const Frame& frame) { return to_value(frame); }
 
 std::expected<DocValue, std::string> mesh_asset_to_value(const MeshAsset& asset) {
-    if (!is_valid_utf8(asset.path)) return std::unexpected(std::string("path contains invalid UTF-8 characters"));
+    if (!is_valid_utf8(asset.path)) return std::unexpected(std::string(invalid_utf8_path_message));
     return to_value(asset);
 }
 
