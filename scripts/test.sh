@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/apt_install.sh
-apt_install_missing g++ libgtest-dev python3-dev
+apt_install_missing g++ libgtest-dev python3-dev libpugixml-dev liburdfdom-tools
 
-python3 -m pip install -q --disable-pip-version-check "scikit-build-core>=0.10" "cmake>=3.26" ninja pytest
+python3 -m pip install -q --disable-pip-version-check "scikit-build-core>=0.10" "cmake>=3.26" ninja
+python3 -m pip install -q --disable-pip-version-check -r tests/requirements.txt
 
 build_dir=build/wheel
 python3 -m pip install -q --disable-pip-version-check --no-build-isolation \
