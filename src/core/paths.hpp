@@ -6,14 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/fs.hpp"
+#include "io/io_error.hpp"
+#include "mesh/text.hpp"
 
 namespace kalder {
-
-bool is_valid_utf8(std::string_view bytes);
-// The bytes as UTF-8 text, each maximal invalid sequence replaced by U+FFFD:
-// how a path is shown in messages.
-std::string lossy_utf8(std::string_view bytes);
 
 // A path beginning with "/" unchanged, any other non-empty path appended to
 // the current directory. No link is followed, nothing is tested for existence.
@@ -35,9 +31,5 @@ std::string parent_directory(std::string_view normalized);
 // `path` resolved against the directory `dir`: an absolute path normalised,
 // any other (the empty one included) joined to dir, then normalised.
 std::string resolve_against(std::string_view dir, std::string_view path);
-
-// The name a save writes first: the extension of the last component replaced
-// by "kalder.tmp", or ".kalder.tmp" appended when it has none.
-std::string temporary_path_for(std::string_view target);
 
 }  // namespace kalder
