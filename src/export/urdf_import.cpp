@@ -8,9 +8,9 @@
 #include <tuple>
 #include <variant>
 
-#include "core/fs.hpp"
 #include "core/json_number.hpp"
 #include "core/paths.hpp"
+#include "core/text_file.hpp"
 #include "core/validate.hpp"
 #include "export/urdf_reader.hpp"
 
@@ -254,10 +254,9 @@ UrdfImportResult import_urdf(const urdf::Model& model, std::string_view urdf_dir
 UrdfImportResult import_urdf_text(std::string_view text, const std::string& path, const PackageMap& packages) {
     auto model = urdf::read_urdf(text);
     if (!model) return Failure(urdf_error::Parse{path, std::move(model.error())});
-    auto absolute = path_absolute(path);
-    if (!absolute) return Failure(urdf_error::Io{path, std::move(absolute.error().message)});
-    const std::string urdf_dir = parent_directory(normalize_lexically(*absolute));
-    return import_urdf(*model, urdf_dir, packages);
+    auto urdf_dir = directory_of(path);
+    if (!urdf_dir) return Failure(urdf_error::Io{path, std::move(urdf_dir.error().message)});
+    return import_urdf(*model, *urdf_dir, packages);
 }
 
 UrdfImportResult import_urdf_file(const std::string& path, const PackageMap& packages) {

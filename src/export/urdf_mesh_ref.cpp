@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "core/fnv.hpp"
 #include "core/paths.hpp"
+#include "io/fnv.hpp"
 
 namespace kalder {
 namespace {

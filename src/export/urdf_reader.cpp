@@ -57,6 +57,16 @@ std::string line_and_column(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + " column " + std::to_string(offset - line_start + 1);
 }
 
+// "<name>" of an element, for messages.
+std::string tag(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 2);
+    out += '<';
+    out += name;
+    out += '>';
+    return out;
+}
+
 class Reader {
 public:
     explicit Reader(std::string_view text) : text_(text) {}
@@ -75,12 +85,12 @@ public:
         pugi::xml_node top;
         for (pugi::xml_node node : document.children()) {
             if (node.type() != pugi::node_element) continue;
-            if (top) return Failure("a second top-level element <" + std::string(node.name()) + "> " + at(node));
+            if (top) return Failure("a second top-level element " + tag(node.name()) + " " + at(node));
             top = node;
         }
         if (!top) return Failure("no <robot> element");
         if (std::string_view(top.name()) != "robot") {
-            return Failure("the top-level element is <" + std::string(top.name()) + ">, not <robot>, " + at(top));
+            return Failure("the top-level element is " + tag(top.name()) + ", not <robot>, " + at(top));
         }
         return robot(top);
     }
@@ -95,11 +105,11 @@ private:
     }
 
     Failure missing_attribute(pugi::xml_node node, const char* attribute) const {
-        return Failure("<" + std::string(node.name()) + "> has no `" + attribute + "` attribute " + at(node));
+        return Failure(tag(node.name()) + " has no `" + attribute + "` attribute " + at(node));
     }
 
     Failure missing_element(pugi::xml_node node, const char* element) const {
-        return Failure("<" + std::string(node.name()) + "> has no <" + element + "> element " + at(node));
+        return Failure(tag(node.name()) + " has no " + tag(element) + " element " + at(node));
     }
 
     std::expected<pugi::xml_node, std::string> required_child(pugi::xml_node node, const char* name) const {
@@ -119,8 +129,8 @@ private:
         while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
         while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
         if (auto value = read_number(text)) return *value;
-        return Failure("invalid number \"" + std::string(a.value()) + "\" in the `" + a.name() + "` attribute of <" +
-                       node.name() + "> " + at(node));
+        return Failure("invalid number \"" + std::string(a.value()) + "\" in the `" + a.name() + "` attribute of " +
+                       tag(node.name()) + " " + at(node));
     }
 
     std::expected<double, std::string> required_number(pugi::xml_node node, const char* attribute) const {
