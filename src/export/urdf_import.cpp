@@ -112,6 +112,9 @@ public:
         }
         if (auto root = find_root(model); !root) return Failure(std::move(root.error()));
         if (auto issue = first_validation_error(robot_)) return Failure(urdf_error::Validation{std::move(*issue)});
+        // Mesh files are read only for an import that stands: hashes and
+        // warnings are all that reading gives, and a failed import keeps neither.
+        read_mesh_files(mesh_reads_, robot_, warnings_);
         return UrdfImport{std::move(robot_), std::move(warnings_)};
     }
 
@@ -123,12 +126,13 @@ private:
     std::map<std::string, LinkId> link_ids_;  // a later link of the same name wins
     std::set<LinkId> child_links_;
     MeshReuse mesh_reuse_;
+    MeshReads mesh_reads_;
 
     void add_link(const urdf::Link& source) {
         const LinkId id{allocate_id(robot_)};
         link_ids_[source.name] = id;
         Link link{source.name, {}, NoCollision{}, Computed{}, std::nullopt};
-        ImportContext context{urdf_dir_, packages_, source.name, mesh_reuse_};
+        ImportContext context{urdf_dir_, packages_, source.name, mesh_reuse_, mesh_reads_};
 
         std::vector<ImportedMesh> visual_meshes;
         for (const urdf::Visual& visual : source.visuals) {

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "core/paths.hpp"
-#include "io/fnv.hpp"
+#include "io/fnv_files.hpp"
 
 namespace kalder {
 namespace {
@@ -121,27 +121,41 @@ ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh
         }
     }
 
-    // Read and hashed on every reference, so each missing file is reported
-    // where it is referenced.
-    std::uint64_t content_hash = 0;
-    if (auto hash = fnv1a_64_file(resolved.path)) {
-        content_hash = *hash;
-    } else {
-        warnings.emplace_back(urdf_warning::MeshNotFound{std::string(context.link), mesh.filename, resolved.path});
-    }
-
     auto key = std::make_pair(path_comparison_key(resolved.path), std::bit_cast<std::uint64_t>(scale));
     MeshId mesh_id;
+    std::optional<MeshId> new_asset;
     if (auto reused = context.mesh_reuse.find(key); reused != context.mesh_reuse.end()) {
         mesh_id = reused->second;
     } else {
         mesh_id = MeshId{allocate_id(robot)};
-        robot.assets.emplace(mesh_id, MeshAsset{resolved.path, content_hash, scale, std::nullopt});
+        new_asset = mesh_id;
+        robot.assets.emplace(mesh_id, MeshAsset{resolved.path, 0, scale, std::nullopt});
         context.mesh_reuse.emplace(std::move(key), mesh_id);
     }
+    context.reads.paths.push_back(resolved.path);
+    context.reads.references.push_back(
+        MeshReads::Reference{new_asset, warnings.size(), std::string(context.link), mesh.filename});
     const GeomId geom_id{allocate_id(robot)};
     return ImportedMesh{Geom{geom_id, mesh_id, pose_from_origin(origin), std::nullopt}, std::move(resolved.path),
                         scale};
+}
+
+void read_mesh_files(const MeshReads& reads, Robot& robot, std::vector<UrdfImportWarning>& warnings) {
+    const auto hashes = fnv1a_64_files(reads.paths);
+    std::vector<UrdfImportWarning> merged;
+    merged.reserve(warnings.size());
+    std::size_t taken = 0;  // warnings moved into `merged` so far
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        const MeshReads::Reference& reference = reads.references[i];
+        if (hashes[i]) {
+            if (reference.new_asset) robot.assets.at(*reference.new_asset).content_hash = *hashes[i];
+            continue;
+        }
+        for (; taken < reference.warning_slot; ++taken) merged.push_back(std::move(warnings[taken]));
+        merged.emplace_back(urdf_warning::MeshNotFound{reference.link, reference.filename, reads.paths[i]});
+    }
+    for (; taken < warnings.size(); ++taken) merged.push_back(std::move(warnings[taken]));
+    warnings = std::move(merged);
 }
 
 }  // namespace kalder

@@ -46,11 +46,25 @@ Pose pose_from_origin(const urdf::Origin& origin);
 // The mesh asset of each (path, scale bits) met so far in one import.
 using MeshReuse = std::map<std::pair<std::string, std::uint64_t>, MeshId>;
 
+// The files of one import's mesh references, read and hashed together once
+// the import has converted (see read_mesh_files).
+struct MeshReads {
+    struct Reference {
+        std::optional<MeshId> new_asset;  // the asset this reference created
+        std::size_t warning_slot;         // where its MeshNotFound goes in the warnings
+        std::string link;
+        std::string filename;             // as written
+    };
+    std::vector<std::string> paths;       // one per reference, as resolved
+    std::vector<Reference> references;
+};
+
 struct ImportContext {
     std::string_view urdf_dir;   // absolute and normalised
     const PackageMap& packages;
     std::string_view link;       // the link being converted, for warnings
     MeshReuse& mesh_reuse;
+    MeshReads& reads;
 };
 
 struct ImportedMesh {
@@ -59,12 +73,18 @@ struct ImportedMesh {
     double scale = 1.0;
 };
 
-// Resolves the reference, creates or reuses its asset (hashing the file on
-// every reference, content hash 0 when it cannot be read) and makes the geom,
+// Resolves the reference, creates or reuses its asset and makes the geom,
 // attached to no link yet. Ids come from the document's counter: a new
 // asset's first, then the geom's. Never fails: what it cannot honour becomes
-// a warning (package not found, non-uniform scale, mesh not found).
+// a warning (package not found, non-uniform scale; mesh not found once the
+// file is read). The file's read is added to the context's reads.
 ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh, const urdf::Origin& origin,
                              Robot& robot, std::vector<UrdfImportWarning>& warnings);
+
+// Reads and hashes the file of every reference, as if each had been read
+// where it stands: a new asset takes the hash of its file (0 when it cannot
+// be read), and each reference whose file cannot be read adds MeshNotFound
+// after the other warnings of that reference.
+void read_mesh_files(const MeshReads& reads, Robot& robot, std::vector<UrdfImportWarning>& warnings);
 
 }  // namespace kalder
