@@ -91,6 +91,12 @@ std::string parent_directory(std::string_view normalized) {
     return std::string(normalized.substr(0, slash));
 }
 
+std::expected<std::string, IoError> directory_of(std::string_view path) {
+    auto absolute = path_absolute(path);
+    if (!absolute) return std::unexpected(std::move(absolute.error()));
+    return parent_directory(normalize_lexically(*absolute));
+}
+
 std::string resolve_against(std::string_view dir, std::string_view path) {
     if (!path.empty() && path.front() == '/') return normalize_lexically(path);
     std::string joined(dir);

@@ -1,5 +1,5 @@
 // Paths are byte strings split at "/"; nothing here touches the file system
-// except path_absolute, which asks for the current directory.
+// except path_absolute and directory_of, which ask for the current directory.
 #pragma once
 
 #include <expected>
@@ -27,6 +27,10 @@ std::string relative_path(std::string_view path, std::string_view base);
 // The directory of a normalised absolute path: all but its last component,
 // or "/" when nothing is left.
 std::string parent_directory(std::string_view normalized);
+
+// The directory of a file: its path made absolute and normalised, without
+// the last component.
+std::expected<std::string, IoError> directory_of(std::string_view path);
 
 // `path` resolved against the directory `dir`: an absolute path normalised,
 // any other (the empty one included) joined to dir, then normalised.

@@ -5,6 +5,7 @@
 #include "py/file_methods.hpp"
 #include "py/kinematics_methods.hpp"
 #include "py/query_methods.hpp"
+#include "py/urdf_methods.hpp"
 #include "py/validation_methods.hpp"
 
 namespace kalder {
@@ -106,6 +107,7 @@ PyMethodDef* robot_methods() {
         robot_method<"fk", Access::Shared, methods::FkParams, methods::fk>(methods::fk_doc),
         robot_method<"origin_for_world", Access::Shared, methods::OriginForWorldParams, methods::origin_for_world>(
             methods::origin_for_world_doc),
+        robot_method<"load_urdf", Access::Static, methods::LoadUrdfParams, methods::load_urdf>(methods::load_urdf_doc),
         {nullptr, nullptr, 0, nullptr},
     };
     return table;
