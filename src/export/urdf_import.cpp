@@ -8,6 +8,7 @@
 #include <tuple>
 #include <variant>
 
+#include "core/finite_check.hpp"
 #include "core/json_number.hpp"
 #include "core/paths.hpp"
 #include "core/text_file.hpp"
@@ -112,6 +113,10 @@ public:
         }
         if (auto root = find_root(model); !root) return Failure(std::move(root.error()));
         if (auto issue = first_validation_error(robot_)) return Failure(urdf_error::Validation{std::move(*issue)});
+        // URDF numbers may read as nan or inf where validation does not look
+        // (a geom's pose, an effort, an inertia): such a document could be
+        // neither saved nor read back, so it is refused as a save would be.
+        if (auto issue = first_non_finite_number(robot_)) return Failure(urdf_error::Validation{std::move(*issue)});
         // Mesh files are read only for an import that stands: hashes and
         // warnings are all that reading gives, and a failed import keeps neither.
         read_mesh_files(mesh_reads_, robot_, warnings_);
