@@ -1,8 +1,9 @@
-"""One Robot shared by several threads that query and edit it at once.
+"""One Robot shared by several threads that query, weigh, export and edit it
+at once.
 
 Every argument below hands control back to the interpreter while the call
-converts it (an id's __index__, a number's __float__, a generator of
-components), so the other threads run while a call holds the document. Each
+converts it (an id's __index__, a number's __float__, a path's __fspath__,
+a generator of components), so the other threads run while a call holds the document. Each
 call must then either finish or be refused by the borrow flag alone, and at
 the end the document must be valid and hold exactly what the finished edits
 made of it.
@@ -48,6 +49,15 @@ class SlowFloat:
         return float(self.value)
 
 
+class SlowPath:
+    def __init__(self, path):
+        self.path = path
+
+    def __fspath__(self):
+        let_others_run()
+        return str(self.path)
+
+
 def slowly(values):
     for value in values:
         let_others_run()
@@ -62,9 +72,11 @@ class Worker:
     """The calls of one thread. Its edits touch only its own link, joint,
     geoms and material, so no edit is refused for what another thread did."""
 
-    def __init__(self, robot, number, mesh_path, mesh):
-        self.robot, self.number, self.mesh = robot, number, mesh
-        self.link = robot.add_link(f"t{number}", 0, joint(f"tj{number}", "Revolute"), mesh=mesh_path)
+    def __init__(self, robot, number, mesh_path, mesh, folder):
+        self.robot, self.number, self.mesh, self.folder = robot, number, mesh, folder
+        self.link = robot.add_link(
+            f"t{number}", 0, joint(f"tj{number}", "Revolute"), mesh=mesh_path, material="steel"
+        )
         self.joint = robot.parent_joint(self.link)
         self.name = f"t{number}"
         self.pose_x = 0.0
@@ -88,6 +100,13 @@ class Worker:
 
     def query_origin_for_world(self, i):
         self.robot.origin_for_world(SlowId(self.link), slow_pose(1.0))
+
+    def query_inertial(self, i):
+        mass = self.robot.inertial(SlowId(self.link))[0]
+        assert mass > 0
+
+    def query_export(self, i):
+        assert self.robot.export(SlowPath(self.folder / str(i)), fk_samples=True)
 
     def query_whole_document(self, i):
         choice = i % 4
@@ -129,7 +148,9 @@ class Worker:
             self.robot.remove_link(SlowId(child))
             self.children.discard(child)
         else:
-            self.children.add(self.robot.add_link(f"c{self.number}_{i}", SlowId(self.link), joint(f"cj{self.number}_{i}")))
+            name = f"c{self.number}_{i}"
+            child = self.robot.add_link(name, SlowId(self.link), joint(f"cj{self.number}_{i}"), material="steel")
+            self.children.add(child)
 
     def edit_geoms(self, i):
         if len(self.geoms) > 1 and i % 2:
@@ -140,7 +161,10 @@ class Worker:
             self.geoms.add(self.robot.add_geom(SlowId(self.link), self.mesh, pose=slow_pose(0.5)))
 
     def calls(self):
-        return [getattr(self, name) for name in sorted(dir(self)) if name.startswith(("query_", "edit_"))]
+        """Every query and edit above whose method the class has."""
+        names = [name for name in sorted(dir(self)) if name.startswith(("query_", "edit_"))]
+        missing = {"query_inertial": "inertial", "query_export": "export"}
+        return [getattr(self, name) for name in names if hasattr(Robot, missing.get(name, "copy"))]
 
     def run(self, start):
         calls = self.calls()
@@ -171,9 +195,10 @@ def fast_switching():
 
 def test_threads_sharing_one_robot_get_a_result_or_a_borrow_refusal(tmp_path, fast_switching):
     robot = Robot("shared")
+    robot.set_link_material(0, "steel")  # every link can be weighed
     mesh_path = write_mesh(tmp_path / "part.stl")
     mesh = robot.add_asset(mesh_path)
-    workers = [Worker(robot, number, mesh_path, mesh) for number in range(THREADS)]
+    workers = [Worker(robot, number, mesh_path, mesh, tmp_path / f"export{number}") for number in range(THREADS)]
     start = threading.Barrier(THREADS)
     threads = [threading.Thread(target=worker.run, args=(start,)) for worker in workers]
     for thread in threads:
