@@ -129,7 +129,7 @@ private:
     MeshReads mesh_reads_;
 
     void add_link(const urdf::Link& source) {
-        const LinkId id{allocate_id(robot_)};
+        const LinkId id{take_import_id(robot_)};
         link_ids_[source.name] = id;
         Link link{source.name, {}, NoCollision{}, Computed{}, std::nullopt};
         ImportContext context{urdf_dir_, packages_, source.name, mesh_reuse_, mesh_reads_};
@@ -222,7 +222,7 @@ private:
         if (source.mimic_joint) warnings_.emplace_back(urdf_warning::MimicDropped{source.name, *source.mimic_joint});
         if (source.safety_controller) warnings_.emplace_back(urdf_warning::SafetyControllerDropped{source.name});
 
-        const JointId id{allocate_id(robot_)};
+        const JointId id{take_import_id(robot_)};
         std::optional<Limits> limits;
         if (kind == JointKind::Revolute || kind == JointKind::Prismatic) {
             const urdf::JointLimit& l = source.limit;

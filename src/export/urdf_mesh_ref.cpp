@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include <sys/stat.h>
 
+#include "core/internal_error.hpp"
 #include "core/paths.hpp"
 #include "io/fnv_files.hpp"
 
@@ -98,6 +100,13 @@ ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view ur
     return {join_path(urdf_dir, filename), std::nullopt};
 }
 
+std::uint32_t take_import_id(Robot& robot) {
+    if (robot.next_id == std::numeric_limits<std::uint32_t>::max()) {
+        throw InternalError("more than u32::MAX ids in one document");
+    }
+    return robot.next_id++;
+}
+
 Quat quat_from_urdf_rpy(const Vec3& rpy) {
     const double cr = std::cos(rpy[0] / 2.0), sr = std::sin(rpy[0] / 2.0);
     const double cp = std::cos(rpy[1] / 2.0), sp = std::sin(rpy[1] / 2.0);
@@ -127,7 +136,7 @@ ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh
     if (auto reused = context.mesh_reuse.find(key); reused != context.mesh_reuse.end()) {
         mesh_id = reused->second;
     } else {
-        mesh_id = MeshId{allocate_id(robot)};
+        mesh_id = MeshId{take_import_id(robot)};
         new_asset = mesh_id;
         robot.assets.emplace(mesh_id, MeshAsset{resolved.path, 0, scale, std::nullopt});
         context.mesh_reuse.emplace(std::move(key), mesh_id);
@@ -135,7 +144,7 @@ ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh
     context.reads.paths.push_back(resolved.path);
     context.reads.references.push_back(
         MeshReads::Reference{new_asset, warnings.size(), std::string(context.link), mesh.filename});
-    const GeomId geom_id{allocate_id(robot)};
+    const GeomId geom_id{take_import_id(robot)};
     return ImportedMesh{Geom{geom_id, mesh_id, pose_from_origin(origin), std::nullopt}, std::move(resolved.path),
                         scale};
 }
