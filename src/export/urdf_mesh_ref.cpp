@@ -58,31 +58,6 @@ std::string join_path(std::string_view base, std::string_view piece) {
     return out;
 }
 
-std::string path_comparison_key(std::string_view path) {
-    std::string key;
-    const bool rooted = !path.empty() && path.front() == '/';
-    if (rooted) key += '/';
-    std::size_t i = 0;
-    bool first = true;
-    while (i < path.size()) {
-        if (path[i] == '/') {
-            ++i;
-            continue;
-        }
-        std::size_t end = path.find('/', i);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view name = path.substr(i, end - i);
-        i = end;
-        // A leading "." of a relative path is kept: ./a and a differ.
-        const bool keep = name != "." || (first && !rooted);
-        first = false;
-        if (!keep) continue;
-        if (!key.empty() && key.back() != '/') key += '/';
-        key += name;
-    }
-    return key;
-}
-
 ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view urdf_dir, const PackageMap& packages) {
     if (filename.starts_with(package_prefix)) {
         const std::string_view reference = filename.substr(package_prefix.size());

@@ -24,11 +24,6 @@ using PackageMap = std::map<std::string, std::string>;
 // begins with "/" replaces the base, an empty one adds a trailing separator.
 std::string join_path(std::string_view base, std::string_view piece);
 
-// The form in which two paths compare equal when they name the same
-// components: repeated separators, "." components after the first and a
-// trailing separator make no difference; ".." does.
-std::string path_comparison_key(std::string_view path);
-
 struct ResolvedMeshPath {
     std::string path;
     std::optional<urdf_warning::PackageNotFound> package_not_found;
