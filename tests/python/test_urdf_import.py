@@ -18,6 +18,7 @@ UNIT_BOX = '<box size="1 1 1"/>'
 SPHERE = '<sphere radius="1"/>'
 CYLINDER = '<cylinder radius="1" length="1"/>'
 CAPSULE = '<capsule radius="1" length="1"/>'
+PLANE = '<plane normal="0 0 1"/>'
 NAMED_MATERIAL = '<material name="red"/>'
 OWN_COLOUR = '<material><color rgba="0.1 0.2 0.3 0.5"/></material>'
 
@@ -338,6 +339,47 @@ REFUSALS = [
 @pytest.mark.parametrize("body, message", REFUSALS)
 def test_conversion_refusals_raise_their_message(tmp_path, body, message):
     error = raised(lambda: load(tmp_path, body))
+    assert type(error) is kalder.UrdfImportError
+    assert str(error) == message
+
+
+# Refusals met in the real robots' files, each in miniature.
+REAL_FILE_REFUSALS = [
+    # A joint named by a number: the document's names are identifiers.
+    ('<link name="a"/><link name="b"/>' + joint("8", "a", "b"),
+     'joint name "8" is not a valid identifier (letter or _ first, then letters, digits, _ . -)'),
+    # A lower limit above the upper one, meant as "locked".
+    ('<link name="a"/><link name="b"/>' + joint("j", "a", "b", "prismatic", '<limit lower="1" upper="-1" velocity="1"/>'),
+     "joint j3 limits are unordered: 1 > -1"),
+    # A deformable body and no link at all.
+    ('<deformable name="torus"><inertial><mass value="3"/></inertial></deformable>',
+     "no root link: every link is a child"),
+    # Malformed: an origin with four numbers, a four-number mesh scale, a
+    # vector with commas, xacro left unexpanded, a number with two points,
+    # a limit without velocity, a geometry that URDF does not have.
+    ('<link name="a"/><link name="b"/>' + joint("j", "a", "b", extra='<origin rpy="-3.14159 1.57079 0 0"/>'),
+     "robot.urdf: Wrong vector element count, expected 3 found 4 for [-3.14159 1.57079 0 0]"),
+    (f'<link name="a">{mesh_visual("m.stl", scale="1 1 1 1")}</link>',
+     "robot.urdf: Wrong vector element count, expected 3 found 4 for [1 1 1 1]"),
+    ('<link name="a"/><link name="b"/>' + joint("j", "a", "b", extra='<origin xyz="0.07, 0, 0.1"/>'),
+     "robot.urdf: Wrong vector element count, expected 3 found 1 for [0.07, 0, 0.1]"),
+    ('<link name="a"/><link name="b"/>' + joint("j", "a", "b", extra='<origin xyz="$(optenv X 0) 0 0"/>'),
+     "robot.urdf: Wrong vector element count, expected 3 found 2 for [$(optenv X 0) 0 0]"),
+    ('<link name="a"/><link name="b"/>\n' + joint("j", "a", "b", "revolute", '<limit lower="-1.57." velocity="1"/>'),
+     'robot.urdf: invalid number "-1.57." in the `lower` attribute of <limit> at line 4 column 68'),
+    ('<link name="a"/><link name="b"/>\n' + joint("neck", "a", "b", "spherical", '<limit effort="1"/>'),
+     "robot.urdf: <limit> has no `velocity` attribute at line 4 column 72"),
+    (f'<link name="a">{primitive("collision", PLANE)}</link>',
+     "robot.urdf: <geometry> needs exactly one of <box>, <cylinder>, <capsule>, <sphere> and <mesh>, found 0 "
+     "at line 3 column 27"),
+]
+
+
+@pytest.mark.parametrize("body, message", REAL_FILE_REFUSALS)
+def test_refusals_met_in_real_files(tmp_path, monkeypatch, body, message):
+    monkeypatch.chdir(tmp_path)
+    write_urdf(tmp_path, body)
+    error = raised(lambda: Robot.load_urdf("robot.urdf"))
     assert type(error) is kalder.UrdfImportError
     assert str(error) == message
 
