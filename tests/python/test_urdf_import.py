@@ -4,6 +4,8 @@ import math
 import os
 import pathlib
 import struct
+import subprocess
+import sys
 
 import document_text as doc
 import kalder
@@ -494,3 +496,30 @@ def test_load_urdf_is_a_documented_static_method():
         "`package://name/\u2026`). Returns the document and the warnings \u2014 what\n"
         "the URDF held that the document does not. Raises\n"
         "`kalder.UrdfImportError`.")
+
+
+MEMORY_SCRIPT = """
+import resource, sys
+from kalder import Robot
+path, small = sys.argv[1], sys.argv[2]
+with open("/proc/self/status") as status:
+    size = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize"))
+resource.setrlimit(resource.RLIMIT_AS, (size + 60_000_000, resource.RLIM_INFINITY))
+try:
+    Robot.load_urdf(path)
+    print("imported")
+except MemoryError:
+    print("MemoryError")
+resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+print(len(Robot.load_urdf(small)[0].links()))
+"""
+
+
+def test_memory_exhaustion_raises_memory_error_and_the_process_goes_on(tmp_path):
+    link = '<link name="l{}"><collision><geometry><box size="1 1 1"/></geometry></collision></link>'
+    big = write_urdf(tmp_path, "".join(link.format(i) for i in range(300_000)))
+    small = tmp_path / "small.urdf"
+    small.write_text('<robot name="s"><link name="a"/></robot>')
+    run = subprocess.run([sys.executable, "-c", MEMORY_SCRIPT, str(big), str(small)], capture_output=True,
+                         text=True, env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)}, timeout=120)
+    assert run.stdout.split() == ["MemoryError", "1"], run.stderr
