@@ -74,9 +74,10 @@ public:
     std::expected<Model, std::string> read() {
         pugi::xml_document document;
         // The default options: no DOCTYPE node kept, only the predefined and
-        // numeric character references replaced; no external entity exists for pugixml.
-        const pugi::xml_parse_result parsed =
-            document.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
+        // numeric character references replaced; no external entity exists for
+        // pugixml. As a fragment, text beside the top element is kept, to be refused.
+        const pugi::xml_parse_result parsed = document.load_buffer(
+            text_.data(), text_.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
         if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
         if (!parsed) {
             return Failure(std::string(parsed.description()) + " at " +
@@ -84,6 +85,10 @@ public:
         }
         pugi::xml_node top;
         for (pugi::xml_node node : document.children()) {
+            // XML allows no text beside the top element.
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+                return Failure("text outside the top-level element " + at_text(node));
+            }
             if (node.type() != pugi::node_element) continue;
             if (top) return Failure("a second top-level element " + tag(node.name()) + " " + at(node));
             top = node;
@@ -101,6 +106,13 @@ private:
     std::string at(pugi::xml_node node) const {
         auto offset = static_cast<std::size_t>(node.offset_debug());
         if (offset > 0 && offset <= text_.size() && text_[offset - 1] == '<') --offset;
+        return "at " + line_and_column(text_, offset);
+    }
+
+    // Where the first visible character of a text node stands.
+    std::string at_text(pugi::xml_node node) const {
+        auto offset = static_cast<std::size_t>(node.offset_debug());
+        while (offset < text_.size() && is_ascii_space(text_[offset])) ++offset;
         return "at " + line_and_column(text_, offset);
     }
 
