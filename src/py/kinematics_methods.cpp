@@ -3,7 +3,7 @@
 #include "core/command_error.hpp"
 #include "py/convert.hpp"
 #include "py/dict_items.hpp"
-#include "py/doc_write.hpp"
+#include "values/doc_write.hpp"
 #include "py/edit_apply.hpp"
 #include "py/method_results.hpp"
 #include "py/py_values.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "py/doc_write.hpp"
+#include "values/doc_write.hpp"
 #include "py/method_results.hpp"
 
 namespace kalder::methods {
