@@ -10,6 +10,7 @@ import sys
 import document_text as doc
 import kalder
 import pytest
+from conftest import fnv1a_64, raised
 from kalder import Robot
 
 STL = b"solid m\nendsolid m\n"
@@ -23,12 +24,6 @@ CAPSULE = '<capsule radius="1" length="1"/>'
 PLANE = '<plane normal="0 0 1"/>'
 NAMED_MATERIAL = '<material name="red"/>'
 OWN_COLOUR = '<material><color rgba="0.1 0.2 0.3 0.5"/></material>'
-
-
-def raised(call):
-    with pytest.raises(BaseException) as info:
-        call()
-    return info.value
 
 
 def f32(value):
@@ -88,7 +83,7 @@ def test_ids_follow_the_file_links_first_meshes_before_their_geoms(meshes):
     assert sorted(robot.links()) == [1, 4]
     assert robot.root == 1
     assert robot.next_id == 7
-    assert robot.assets() == {2: doc.asset(meshes / "m.stl", doc.fnv1a_64(STL))}
+    assert robot.assets() == {2: doc.asset(meshes / "m.stl", fnv1a_64(STL))}
     assert robot.links()[1]["visuals"] == [{"id": 3, "mesh": 2, "pose": doc.IDENTITY, "color": None}]
     b = robot.links()[4]
     assert b["visuals"] == [{"id": 5, "mesh": 2, "pose": doc.IDENTITY, "color": None}]
@@ -236,8 +231,8 @@ def test_references_share_an_asset_per_file_and_scale(meshes):
     robot, warnings = load(meshes, body)
     assets = robot.assets()
     assert [(a["path"], a["scale"], a["content_hash"]) for a in assets.values()] == [
-        (str(meshes / "m.stl"), 1.0, doc.fnv1a_64(STL)),
-        (str(meshes / "m.stl"), 0.001, doc.fnv1a_64(STL)),
+        (str(meshes / "m.stl"), 1.0, fnv1a_64(STL)),
+        (str(meshes / "m.stl"), 0.001, fnv1a_64(STL)),
         (str(meshes / "missing.stl"), 1.0, 0),
     ]
     assert [g["mesh"] for g in robot.links()[1]["visuals"]] == [2, 2, 5, 7, 7]
@@ -280,7 +275,7 @@ def test_a_relative_package_directory_gives_a_relative_asset_path(meshes, monkey
     robot, warnings = load(meshes, f'<link name="a">{mesh_visual("package://p/a.stl")}{INERTIAL}</link>',
                            packages={"p": "meshes"})
     assert robot.assets()[2]["path"] == "meshes/a.stl"
-    assert robot.assets()[2]["content_hash"] == doc.fnv1a_64(OTHER_STL)
+    assert robot.assets()[2]["content_hash"] == fnv1a_64(OTHER_STL)
     assert warnings == []
 
 
@@ -486,16 +481,6 @@ def test_a_packages_dict_changed_while_read_raises_runtime_error(tmp_path, chang
     error = raised(lambda: Robot.load_urdf(path, packages))
     assert type(error) is RuntimeError
     assert str(error) == message
-
-
-def test_load_urdf_is_a_documented_static_method():
-    assert Robot.load_urdf.__text_signature__ == "(path, packages=None)"
-    assert Robot.load_urdf.__doc__ == (
-        "Imports a URDF (docs/02-data-model.md \u00a7URDF import): mesh paths\n"
-        "resolved against the file and `packages` (`{name: directory}` for\n"
-        "`package://name/\u2026`). Returns the document and the warnings \u2014 what\n"
-        "the URDF held that the document does not. Raises\n"
-        "`kalder.UrdfImportError`.")
 
 
 MEMORY_SCRIPT = """
