@@ -24,15 +24,9 @@ struct PackagesArg {
         PackageMap packages;
         if (object == nullptr || object == Py_None) return packages;
         if (!PyDict_Check(object)) return fail(not_an_instance(object, "dict"));
-        auto read = for_each_dict_item(object, [&](PyObject* key, PyObject* value) -> PyResult<void> {
-            auto name = extract_string(key);
-            if (!name) return fail(std::move(name.error()));
-            auto directory = extract_path(value);
-            if (!directory) return fail(std::move(directory.error()));
-            packages.insert_or_assign(std::move(*name), std::move(*directory));
-            return {};
-        });
-        if (!read) return fail(std::move(read.error()));
+        if (auto read = read_dict_into(object, packages, extract_string, extract_path); !read) {
+            return fail(std::move(read.error()));
+        }
         return packages;
     }
 };
