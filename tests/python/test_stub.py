@@ -9,6 +9,7 @@ import subprocess
 import sys
 from pathlib import Path
 
+import document_text
 import kalder
 import kalder._kalder as native
 import pytest
@@ -156,6 +157,31 @@ def test_stub_parameters_match_the_text_signatures(stub, where, callable_):
     else:
         (function,) = [f for f in stub_functions(stub_robot(stub).body) if f.name == member]
     assert stub_parameters(function) == runtime_parameters(callable_)
+
+
+def stub_typed_dict_keys(stub, name):
+    (typed_dict,) = [node for node in stub.body if isinstance(node, ast.ClassDef) and node.name == name]
+    return {node.target.id for node in typed_dict.body if isinstance(node, ast.AnnAssign)}
+
+
+def test_query_results_have_the_keys_the_stub_declares(stub):
+    arm = document_text.arm()
+    upper = arm.links()[2]
+    shoulder = arm.joints()[4]
+    results = {
+        "_Link": upper,
+        "_Geom": upper["visuals"][0],
+        "_Joint": shoulder,
+        "_Limits": shoulder["limits"],
+        "_Dynamics": shoulder["dynamics"],
+        "_Pose": arm.fk({})[2],
+        "_Frame": arm.frames()[8],
+        "_MeshAsset": arm.assets()[1],
+        "_Material": arm.materials()["steel"],
+    }
+    assert {name: stub_typed_dict_keys(stub, name) for name in results} == {
+        name: set(value) for name, value in results.items()
+    }
 
 
 def test_the_package_and_the_example_type_check_strictly(tmp_path):
