@@ -27,6 +27,7 @@ venv_is_usable() {
   [ -f "$kalder_venv/pyvenv.cfg" ] || return 1
   # A venv made by another interpreter (say pyenv's) is made anew.
   grep -qx "home = $(dirname "$kalder_base_python")" "$kalder_venv/pyvenv.cfg" || return 1
+  grep -qx "include-system-site-packages = false" "$kalder_venv/pyvenv.cfg" || return 1
   "$kalder_venv/bin/python" -m pip --version >/dev/null 2>&1
 }
 
