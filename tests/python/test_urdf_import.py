@@ -508,3 +508,17 @@ def test_memory_exhaustion_raises_memory_error_and_the_process_goes_on(tmp_path)
     run = subprocess.run([sys.executable, "-c", MEMORY_SCRIPT, str(big), str(small)], capture_output=True,
                          text=True, env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)}, timeout=120)
     assert run.stdout.split() == ["MemoryError", "1"], run.stderr
+
+
+def test_paths_that_are_not_utf8_are_shown_lossily(tmp_path):
+    directory = os.path.join(os.fsencode(tmp_path), b"caf\xe9")
+    os.mkdir(directory)
+    path = os.fsdecode(os.path.join(directory, b"robot.urdf"))
+    with open(path, "w") as urdf:
+        urdf.write('<robot name="r"><link name="a"><visual><geometry><mesh filename="gone.stl"/></geometry>'
+                   "</visual></link></robot>")
+    _, warnings = Robot.load_urdf(path)
+    assert warnings[0] == f'link "a": gone.stl not found at {tmp_path}/caf\ufffd/gone.stl'
+    os.remove(path)
+    error = raised(lambda: Robot.load_urdf(path))
+    assert str(error) == f"{tmp_path}/caf\ufffd/robot.urdf: No such file or directory (os error 2)"
