@@ -264,15 +264,20 @@ private:
         if (!origin) return Failure(std::move(origin.error()));
         auto geometry = geometry_of(node);
         if (!geometry) return Failure(std::move(geometry.error()));
-        Visual out{*origin, std::move(*geometry), std::nullopt};
-        if (pugi::xml_node color = node.child("material").child("color")) {
-            pugi::xml_attribute rgba = color.attribute("rgba");
-            if (!rgba) return missing_attribute(color, "rgba");
-            auto v = vector<4>(rgba);
-            if (!v) return Failure(std::move(v.error()));
-            out.color = *v;
-        }
-        return out;
+        auto color = material_color(node.child("material"));
+        if (!color) return Failure(std::move(color.error()));
+        return Visual{*origin, std::move(*geometry), *color};
+    }
+
+    // The <color rgba> of a <material>, when it has one.
+    std::expected<std::optional<std::array<double, 4>>, std::string> material_color(pugi::xml_node material) const {
+        pugi::xml_node color = material.child("color");
+        if (!color) return std::nullopt;
+        pugi::xml_attribute rgba = color.attribute("rgba");
+        if (!rgba) return missing_attribute(color, "rgba");
+        auto v = vector<4>(rgba);
+        if (!v) return Failure(std::move(v.error()));
+        return *v;
     }
 
     std::expected<Collision, std::string> collision(pugi::xml_node node) const {
@@ -426,6 +431,9 @@ private:
                 auto read = joint(child);
                 if (!read) return Failure(std::move(read.error()));
                 model.joints.push_back(std::move(*read));
+            } else if (name == "material") {
+                // Read by the same rules as a visual's, then left out of the model.
+                if (auto read = material_color(child); !read) return Failure(std::move(read.error()));
             }
         }
         return model;

@@ -97,6 +97,10 @@ TEST(UrdfReader, VectorsSkipTokensThatAreNoNumbersAndNeedExactlyTheirCount) {
     EXPECT_EQ(read_error(robot_with("<link name='a'><visual><geometry><mesh filename='m'/></geometry>"
                                     "<material><color rgba='1 0 0'/></material></visual></link>")),
               "Wrong vector element count, expected 4 found 3 for [1 0 0]");
+    // A material of the robot is read by the same rules, though the import uses none.
+    EXPECT_EQ(read_error(robot_with("<material name='red'><color rgba='1 0 0 1 1'/></material>")),
+              "Wrong vector element count, expected 4 found 5 for [1 0 0 1 1]");
+    EXPECT_EQ(read_error(robot_with("<material name='red'><texture filename='t.png'/></material>")), "read");
 }
 
 TEST(UrdfReader, RefusalsNameWhatIsWrongAndWhere) {
