@@ -19,6 +19,11 @@ std::expected<std::string, IoError> path_absolute(std::string_view path);
 // after the root, kept when nothing is left to remove), joins names with "/".
 std::string normalize_lexically(std::string_view path);
 
+// The form in which two paths are equal when they name the same components:
+// repeated separators, "." components after the first and a trailing
+// separator make no difference; ".." does (it is not resolved).
+std::string path_comparison_key(std::string_view path);
+
 // `path` relative to the directory `base`, both normalised first: one ".."
 // per component of base past the shared ones, then the rest of path, shown
 // lossily. When the two do not share their first component, path itself.

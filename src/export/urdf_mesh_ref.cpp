@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include <sys/stat.h>
 
+#include "core/internal_error.hpp"
 #include "core/paths.hpp"
 #include "io/fnv_files.hpp"
 
@@ -56,31 +58,6 @@ std::string join_path(std::string_view base, std::string_view piece) {
     return out;
 }
 
-std::string path_comparison_key(std::string_view path) {
-    std::string key;
-    const bool rooted = !path.empty() && path.front() == '/';
-    if (rooted) key += '/';
-    std::size_t i = 0;
-    bool first = true;
-    while (i < path.size()) {
-        if (path[i] == '/') {
-            ++i;
-            continue;
-        }
-        std::size_t end = path.find('/', i);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view name = path.substr(i, end - i);
-        i = end;
-        // A leading "." of a relative path is kept: ./a and a differ.
-        const bool keep = name != "." || (first && !rooted);
-        first = false;
-        if (!keep) continue;
-        if (!key.empty() && key.back() != '/') key += '/';
-        key += name;
-    }
-    return key;
-}
-
 ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view urdf_dir, const PackageMap& packages) {
     if (filename.starts_with(package_prefix)) {
         const std::string_view reference = filename.substr(package_prefix.size());
@@ -96,6 +73,13 @@ ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view ur
     }
     if (filename.starts_with(file_prefix)) return {std::string(filename.substr(file_prefix.size())), std::nullopt};
     return {join_path(urdf_dir, filename), std::nullopt};
+}
+
+std::uint32_t take_import_id(Robot& robot) {
+    if (robot.next_id == std::numeric_limits<std::uint32_t>::max()) {
+        throw InternalError("more than u32::MAX ids in one document");
+    }
+    return robot.next_id++;
 }
 
 Quat quat_from_urdf_rpy(const Vec3& rpy) {
@@ -127,7 +111,7 @@ ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh
     if (auto reused = context.mesh_reuse.find(key); reused != context.mesh_reuse.end()) {
         mesh_id = reused->second;
     } else {
-        mesh_id = MeshId{allocate_id(robot)};
+        mesh_id = MeshId{take_import_id(robot)};
         new_asset = mesh_id;
         robot.assets.emplace(mesh_id, MeshAsset{resolved.path, 0, scale, std::nullopt});
         context.mesh_reuse.emplace(std::move(key), mesh_id);
@@ -135,7 +119,7 @@ ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh
     context.reads.paths.push_back(resolved.path);
     context.reads.references.push_back(
         MeshReads::Reference{new_asset, warnings.size(), std::string(context.link), mesh.filename});
-    const GeomId geom_id{allocate_id(robot)};
+    const GeomId geom_id{take_import_id(robot)};
     return ImportedMesh{Geom{geom_id, mesh_id, pose_from_origin(origin), std::nullopt}, std::move(resolved.path),
                         scale};
 }

@@ -24,11 +24,6 @@ using PackageMap = std::map<std::string, std::string>;
 // begins with "/" replaces the base, an empty one adds a trailing separator.
 std::string join_path(std::string_view base, std::string_view piece);
 
-// The form in which two paths compare equal when they name the same
-// components: repeated separators, "." components after the first and a
-// trailing separator make no difference; ".." does.
-std::string path_comparison_key(std::string_view path);
-
 struct ResolvedMeshPath {
     std::string path;
     std::optional<urdf_warning::PackageNotFound> package_not_found;
@@ -42,6 +37,11 @@ ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view ur
 // bit-identical quaternions.
 Quat quat_from_urdf_rpy(const Vec3& rpy);
 Pose pose_from_origin(const urdf::Origin& origin);
+
+// The next id of a document the import builds: every id in it comes from
+// its counter, so none is in use and none needs the search of allocate_id.
+// Passing the 32-bit range is an internal failure.
+std::uint32_t take_import_id(Robot& robot);
 
 // The mesh asset of each (path, scale bits) met so far in one import.
 using MeshReuse = std::map<std::pair<std::string, std::uint64_t>, MeshId>;

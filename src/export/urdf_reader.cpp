@@ -74,9 +74,10 @@ public:
     std::expected<Model, std::string> read() {
         pugi::xml_document document;
         // The default options: no DOCTYPE node kept, only the predefined and
-        // numeric character references replaced; no external entity exists for pugixml.
-        const pugi::xml_parse_result parsed =
-            document.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
+        // numeric character references replaced; no external entity exists for
+        // pugixml. As a fragment, text beside the top element is kept, to be refused.
+        const pugi::xml_parse_result parsed = document.load_buffer(
+            text_.data(), text_.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
         if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
         if (!parsed) {
             return Failure(std::string(parsed.description()) + " at " +
@@ -84,6 +85,10 @@ public:
         }
         pugi::xml_node top;
         for (pugi::xml_node node : document.children()) {
+            // XML allows no text beside the top element.
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+                return Failure("text outside the top-level element " + at_text(node));
+            }
             if (node.type() != pugi::node_element) continue;
             if (top) return Failure("a second top-level element " + tag(node.name()) + " " + at(node));
             top = node;
@@ -101,6 +106,13 @@ private:
     std::string at(pugi::xml_node node) const {
         auto offset = static_cast<std::size_t>(node.offset_debug());
         if (offset > 0 && offset <= text_.size() && text_[offset - 1] == '<') --offset;
+        return "at " + line_and_column(text_, offset);
+    }
+
+    // Where the first visible character of a text node stands.
+    std::string at_text(pugi::xml_node node) const {
+        auto offset = static_cast<std::size_t>(node.offset_debug());
+        while (offset < text_.size() && is_ascii_space(text_[offset])) ++offset;
         return "at " + line_and_column(text_, offset);
     }
 
@@ -252,15 +264,20 @@ private:
         if (!origin) return Failure(std::move(origin.error()));
         auto geometry = geometry_of(node);
         if (!geometry) return Failure(std::move(geometry.error()));
-        Visual out{*origin, std::move(*geometry), std::nullopt};
-        if (pugi::xml_node color = node.child("material").child("color")) {
-            pugi::xml_attribute rgba = color.attribute("rgba");
-            if (!rgba) return missing_attribute(color, "rgba");
-            auto v = vector<4>(rgba);
-            if (!v) return Failure(std::move(v.error()));
-            out.color = *v;
-        }
-        return out;
+        auto color = material_color(node.child("material"));
+        if (!color) return Failure(std::move(color.error()));
+        return Visual{*origin, std::move(*geometry), *color};
+    }
+
+    // The <color rgba> of a <material>, when it has one.
+    std::expected<std::optional<std::array<double, 4>>, std::string> material_color(pugi::xml_node material) const {
+        pugi::xml_node color = material.child("color");
+        if (!color) return std::nullopt;
+        pugi::xml_attribute rgba = color.attribute("rgba");
+        if (!rgba) return missing_attribute(color, "rgba");
+        auto v = vector<4>(rgba);
+        if (!v) return Failure(std::move(v.error()));
+        return *v;
     }
 
     std::expected<Collision, std::string> collision(pugi::xml_node node) const {
@@ -414,6 +431,9 @@ private:
                 auto read = joint(child);
                 if (!read) return Failure(std::move(read.error()));
                 model.joints.push_back(std::move(*read));
+            } else if (name == "material") {
+                // Read by the same rules as a visual's, then left out of the model.
+                if (auto read = material_color(child); !read) return Failure(std::move(read.error()));
             }
         }
         return model;

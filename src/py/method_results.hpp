@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/robot.hpp"
-#include "py/doc_value.hpp"
+#include "values/doc_value.hpp"
 #include "py/py_ref.hpp"
 
 namespace kalder::methods {
@@ -57,5 +57,8 @@ PyResult<PyRef> ids_to_py(const std::vector<Id<P>>& ids) {
 }
 
 PyResult<PyRef> texts_to_py(const std::vector<std::string>& texts);
+
+// (a new Robot owning `document`, [the texts]): what load and load_urdf return.
+PyResult<PyRef> robot_and_texts_to_py(Robot document, const std::vector<std::string>& texts);
 
 }  // namespace kalder::methods

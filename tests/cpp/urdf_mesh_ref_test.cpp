@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/paths.hpp"
 #include "export/urdf_mesh_ref.hpp"
 
 using namespace kalder;

@@ -97,6 +97,10 @@ TEST(UrdfReader, VectorsSkipTokensThatAreNoNumbersAndNeedExactlyTheirCount) {
     EXPECT_EQ(read_error(robot_with("<link name='a'><visual><geometry><mesh filename='m'/></geometry>"
                                     "<material><color rgba='1 0 0'/></material></visual></link>")),
               "Wrong vector element count, expected 4 found 3 for [1 0 0]");
+    // A material of the robot is read by the same rules, though the import uses none.
+    EXPECT_EQ(read_error(robot_with("<material name='red'><color rgba='1 0 0 1 1'/></material>")),
+              "Wrong vector element count, expected 4 found 5 for [1 0 0 1 1]");
+    EXPECT_EQ(read_error(robot_with("<material name='red'><texture filename='t.png'/></material>")), "read");
 }
 
 TEST(UrdfReader, RefusalsNameWhatIsWrongAndWhere) {
@@ -105,10 +109,14 @@ TEST(UrdfReader, RefusalsNameWhatIsWrongAndWhere) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"", "No document element found at line 1 column 1"},
+        {"", "no <robot> element"},
+        {"<?xml version='1.0'?>\n<!-- nothing -->\n", "no <robot> element"},
         {"<robot>\n  <link name='a'>\n</robot>", "Start-end tags mismatch at line 3 column 3"},
         {"<robot/><robot/>", "a second top-level element <robot> at line 1 column 9"},
         {"<model/>", "the top-level element is <model>, not <robot>, at line 1 column 1"},
+        {"junk<robot/>", "text outside the top-level element at line 1 column 1"},
+        {"<robot/>\n  trailing", "text outside the top-level element at line 2 column 3"},
+        {"<robot/><![CDATA[x]]>", "text outside the top-level element at line 1 column 18"},
         {robot_with("\n<link/>"), "<link> has no `name` attribute at line 2 column 1"},
         {robot_with("<link name='a'><visual/></link>"), "<visual> has no <geometry> element at line 1 column 32"},
         {robot_with("<link name='a'><collision><geometry/></collision></link>"),

@@ -15,7 +15,7 @@ import threading
 import time
 
 import pytest
-from edit_support import joint, write_mesh
+from conftest import joint, write_mesh
 
 from kalder import Robot
 

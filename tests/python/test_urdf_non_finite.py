@@ -3,7 +3,7 @@ not look: an import must refuse them, since the document could be neither
 saved nor read back."""
 
 import pytest
-from edit_support import write_mesh
+from conftest import write_mesh
 
 from kalder import Robot, UrdfImportError
 
@@ -12,12 +12,14 @@ LINK = """<link name="base">
     <inertia ixx="{ixx}" ixy="0" ixz="0" iyy="1" iyz="0" izz="1"/></inertial>
   <visual><origin xyz="{visual_x} 0 0"/>
     <geometry><mesh filename="part.stl" scale="{scale} {scale} {scale}"/></geometry></visual>
+  <collision><origin xyz="{collision_x} 0 0"/>
+    <geometry><mesh filename="part.stl" scale="{scale} {scale} {scale}"/></geometry></collision>
 </link>
 <link name="arm"/>
 <joint name="shoulder" type="revolute"><parent link="base"/><child link="arm"/>
   <limit lower="-1" upper="1" effort="{effort}" velocity="1"/><dynamics damping="{damping}"/></joint>"""
 
-FINITE = {"com": "0", "ixx": "1", "visual_x": "0", "scale": "1", "effort": "10", "damping": "0"}
+FINITE = {"com": "0", "ixx": "1", "visual_x": "0", "collision_x": "0", "scale": "1", "effort": "10", "damping": "0"}
 
 
 def urdf(tmp_path, **numbers):
@@ -38,11 +40,12 @@ def test_finite_numbers_import_and_save(tmp_path):
     [
         ({"visual_x": "nan"}, "pose of geom g3 of link l1"),
         ({"visual_x": "-INF"}, "pose of geom g3 of link l1"),
+        ({"collision_x": "nan"}, "pose of geom g4 of link l1"),
         ({"scale": "inf"}, "scale of mesh m2"),
         ({"com": "NaN"}, "com of link l1"),
         ({"ixx": "infinity"}, "inertia of link l1"),
-        ({"effort": "inf"}, "limits of joint j5"),
-        ({"damping": "nan"}, "dynamics of joint j5"),
+        ({"effort": "inf"}, "limits of joint j6"),
+        ({"damping": "nan"}, "dynamics of joint j6"),
     ],
 )
 def test_non_finite_numbers_are_refused(tmp_path, numbers, what):
