@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "mesh/large_buffer.hpp"
 #include "mesh/tri_mesh.hpp"
 
 namespace kalder {
@@ -13,6 +14,9 @@ namespace kalder {
 template <typename Corners>
 TriMesh flat_triangles(std::size_t count, Corners&& corners) {
     TriMesh mesh;
+    reserve_large(mesh.positions, 3 * count);
+    reserve_large(mesh.normals, 3 * count);
+    reserve_large(mesh.indices, 3 * count);
     mesh.positions.resize(3 * count);
     mesh.normals.resize(3 * count);
     mesh.indices.resize(3 * count);
