@@ -178,3 +178,16 @@ def test_loading_a_document_whose_mesh_is_a_device_or_fifo_warns_at_once(tmp_pat
     assert out.splitlines() == [
         f"mesh m{n} ({p}) cannot be read: Not a regular file" for n, p in enumerate(special_files, start=1)
     ]
+
+
+def test_loading_a_device_or_fifo_as_the_document_is_refused_at_once(special_files):
+    out = in_child(f"""
+        from kalder import Robot
+        for path in {special_files!r}:
+            try:
+                Robot.load(path)
+                print("loaded")
+            except Exception as error:
+                print(type(error).__name__, error)
+    """)
+    assert out.splitlines() == [f"FileError {path}: Not a regular file" for path in special_files]
