@@ -99,8 +99,8 @@ EdgeGroups::EdgeGroups(const TriMesh& mesh, const std::vector<std::uint32_t>& ve
         }
     }
     for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
-    reserve_large(placed_, start_.back());
-    placed_.resize(start_.back());
+    placed_ = std::make_unique_for_overwrite<std::uint64_t[]>(start_.back());
+    advise_huge_pages(placed_.get(), start_.back() * sizeof(std::uint64_t));
     std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
     for (std::size_t t = 0; t < t_count; ++t) {
         for (std::uint32_t k = 0; k < 3; ++k) {
@@ -110,7 +110,7 @@ EdgeGroups::EdgeGroups(const TriMesh& mesh, const std::vector<std::uint32_t>& ve
         }
     }
     for (std::size_t v = 0; v + 1 < start_.size(); ++v)
-        std::sort(placed_.begin() + start_[v], placed_.begin() + start_[v + 1]);
+        std::sort(placed_.get() + start_[v], placed_.get() + start_[v + 1]);
 }
 
 }  // namespace kalder

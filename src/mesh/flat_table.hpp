@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mesh/tri_mesh.hpp"
@@ -65,7 +66,7 @@ public:
 
 private:
     std::vector<std::uint32_t> start_;  // per welded vertex, where its edges begin in placed_
-    std::vector<std::uint64_t> placed_; // larger end << 32 | entry
+    std::unique_ptr<std::uint64_t[]> placed_;  // larger end << 32 | entry; written before it is read
     bool degenerate_ = false;
 };
 
