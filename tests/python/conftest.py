@@ -2,7 +2,16 @@
 call changed nothing, joint dicts for the edit methods, small mesh files and
 the content hash."""
 
+import os
+
 import pytest
+
+# scripts/harden.sh runs the tests with AddressSanitizer preloaded, whose
+# shadow memory takes terabytes of address space: a test that caps the
+# process's address space cannot run there.
+caps_address_space = pytest.mark.skipif(
+    "libasan" in os.environ.get("LD_PRELOAD", ""), reason="AddressSanitizer needs more address space than the cap"
+)
 
 IDENTITY = {"t": [0.0, 0.0, 0.0], "r": [0.0, 0.0, 0.0, 1.0]}
 

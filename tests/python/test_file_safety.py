@@ -10,7 +10,7 @@ import textwrap
 
 import document_text as doc
 import pytest
-from conftest import joint, raised, write_mesh
+from conftest import caps_address_space, joint, raised, write_mesh
 
 from kalder import Robot, errors
 
@@ -144,6 +144,7 @@ def special_files(tmp_path):
     return ["/dev/zero", str(fifo)]
 
 
+@caps_address_space
 def test_registering_a_device_or_fifo_as_a_mesh_is_refused_at_once(tmp_path, special_files):
     write_mesh(tmp_path / "part.stl")
     for path in special_files:
@@ -167,6 +168,7 @@ def test_registering_a_device_or_fifo_as_a_mesh_is_refused_at_once(tmp_path, spe
         assert out.splitlines() == [f"OSError {path}: Not a regular file"] * 3 + ["2 1 1"]
 
 
+@caps_address_space
 def test_loading_a_document_whose_mesh_is_a_device_or_fifo_warns_at_once(tmp_path, special_files):
     assets = {n: doc.asset(path) for n, path in enumerate(special_files, start=1)}
     visuals = [doc.geom(10 + n, n) for n in assets]
@@ -181,6 +183,7 @@ def test_loading_a_document_whose_mesh_is_a_device_or_fifo_warns_at_once(tmp_pat
     ]
 
 
+@caps_address_space
 def test_loading_a_device_or_fifo_as_the_document_is_refused_at_once(special_files):
     out = in_child(f"""
         from kalder import Robot

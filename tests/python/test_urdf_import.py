@@ -10,7 +10,7 @@ import sys
 import document_text as doc
 import kalder
 import pytest
-from conftest import fnv1a_64, raised
+from conftest import caps_address_space, fnv1a_64, raised
 from kalder import Robot
 
 STL = b"solid m\nendsolid m\n"
@@ -499,6 +499,7 @@ print(len(Robot.load_urdf(small)[0].links()))
 """
 
 
+@caps_address_space
 def test_memory_exhaustion_raises_memory_error_and_the_process_goes_on(tmp_path):
     link = '<link name="l{}"><collision><geometry><box size="1 1 1"/></geometry></collision></link>'
     big = write_urdf(tmp_path, "".join(link.format(i) for i in range(300_000)))
