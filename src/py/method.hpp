@@ -8,7 +8,8 @@
 //       static PyResult<PyRef> body(const Robot& robot, LinkId link) { ... }
 //   };
 //
-// and hands out its rows, in table order, as `method_rows<copy, ..., subtree>()`.
+// (each struct named as Python names the callable) and hands out its rows, in
+// table order, as `method_rows<copy, ..., subtree>()`.
 // The text signature ("subtree($self, link)") is made from the parameter
 // table, so it is written nowhere by hand. The body's arguments are those of
 // the call frame (call_frame.hpp).
