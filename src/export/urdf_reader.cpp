@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <new>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -94,6 +95,7 @@ public:
             top = node;
         }
         if (!top) return Failure("no <robot> element");
+        if (auto unique = attributes_unique(top); !unique) return Failure(std::move(unique.error()));
         if (std::string_view(top.name()) != "robot") {
             return Failure("the top-level element is " + tag(top.name()) + ", not <robot>, " + at(top));
         }
@@ -102,6 +104,36 @@ public:
 
 private:
     std::string_view text_;
+
+    // XML names each attribute of an element once; pugixml does not check it.
+    // The walk goes through the whole tree without recursion.
+    std::expected<void, std::string> attributes_unique(pugi::xml_node top) const {
+        std::unordered_set<std::string_view> names;
+        pugi::xml_node node = top;
+        while (node) {
+            if (node.type() == pugi::node_element && node.first_attribute() != node.last_attribute()) {
+                names.clear();
+                for (pugi::xml_attribute a : node.attributes()) {
+                    if (!names.insert(a.name()).second) {
+                        return Failure("attribute `" + std::string(a.name()) + "` appears twice in " +
+                                       tag(node.name()) + " " + at(node));
+                    }
+                }
+            }
+            node = next_in_document_order(node, top);
+        }
+        return {};
+    }
+
+    // The node after `node` in a depth-first walk of the tree below `top`.
+    static pugi::xml_node next_in_document_order(pugi::xml_node node, pugi::xml_node top) {
+        if (pugi::xml_node child = node.first_child()) return child;
+        while (node && node != top) {
+            if (pugi::xml_node sibling = node.next_sibling()) return sibling;
+            node = node.parent();
+        }
+        return {};
+    }
 
     std::string at(pugi::xml_node node) const {
         auto offset = static_cast<std::size_t>(node.offset_debug());

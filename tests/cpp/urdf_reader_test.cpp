@@ -117,6 +117,8 @@ TEST(UrdfReader, RefusalsNameWhatIsWrongAndWhere) {
         {"junk<robot/>", "text outside the top-level element at line 1 column 1"},
         {"<robot/>\n  trailing", "text outside the top-level element at line 2 column 3"},
         {"<robot/><![CDATA[x]]>", "text outside the top-level element at line 1 column 18"},
+        {robot_with("<link name='a'><x><y z='1' w='2' z='3'/></x></link>"),
+         "attribute `z` appears twice in <y> at line 1 column 35"},
         {robot_with("\n<link/>"), "<link> has no `name` attribute at line 2 column 1"},
         {robot_with("<link name='a'><visual/></link>"), "<visual> has no <geometry> element at line 1 column 32"},
         {robot_with("<link name='a'><collision><geometry/></collision></link>"),
