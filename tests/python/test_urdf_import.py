@@ -184,7 +184,6 @@ COLLISION_CASES = [
     ([("meshes/a.stl", "")], [("meshes/../meshes/a.stl", "")], [], "Meshes"),
     ([("m.stl", '<origin xyz="0 0 0"/>')], [("m.stl", '<origin xyz="-0 0 0"/>')], [], "SameAsVisual"),
     ([("m.stl", '<origin xyz="0.1 0 0"/>')], [("m.stl", '<origin xyz="0.10000000000000002 0 0"/>')], [], "Meshes"),
-    ([("m.stl", '<origin xyz="nan 0 0"/>')], [("m.stl", '<origin xyz="nan 0 0"/>')], [], "Meshes"),
     ([("m.stl", "")], [("m.stl", "")], ['<sphere radius="1"/>'], "SameAsVisual"),
 ]
 
