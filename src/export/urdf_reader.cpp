@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
 #include <cstddef>
+#include <limits>
 #include <new>
 #include <optional>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -108,19 +108,16 @@ private:
     // XML names each attribute of an element once; pugixml does not check it.
     // The walk goes through the whole tree without recursion.
     std::expected<void, std::string> attributes_unique(pugi::xml_node top) const {
-        std::unordered_set<std::string_view> names;
-        pugi::xml_node node = top;
-        while (node) {
-            if (node.type() == pugi::node_element && node.first_attribute() != node.last_attribute()) {
-                names.clear();
-                for (pugi::xml_attribute a : node.attributes()) {
-                    if (!names.insert(a.name()).second) {
-                        return Failure("attribute `" + std::string(a.name()) + "` appears twice in " +
-                                       tag(node.name()) + " " + at(node));
-                    }
-                }
+        std::vector<std::string_view> names;  // reused: clearing it costs what it held
+        for (pugi::xml_node node = top; node; node = next_in_document_order(node, top)) {
+            if (node.type() != pugi::node_element || node.first_attribute() == node.last_attribute()) continue;
+            names.clear();
+            for (pugi::xml_attribute a : node.attributes()) names.emplace_back(a.name());
+            std::ranges::sort(names);
+            if (auto twice = std::ranges::adjacent_find(names); twice != names.end()) {
+                return Failure("attribute `" + std::string(*twice) + "` appears twice in " + tag(node.name()) + " " +
+                               at(node));
             }
-            node = next_in_document_order(node, top);
         }
         return {};
     }

@@ -188,6 +188,15 @@ TEST(UrdfReader, DeeplyNestedElementsDoNotExhaustTheStack) {
     ASSERT_TRUE(model) << model.error();
     EXPECT_EQ(model->links.size(), 1u);
 
+    // One element with very many attributes, then very many elements with
+    // some: each element's check costs what it holds.
+    std::string wide = "<robot name='wide'><link name='a'><x";
+    for (int i = 0; i < 200'000; ++i) wide += " a" + std::to_string(i) + "='1'";
+    wide += "/>";
+    for (int i = 0; i < 200'000; ++i) wide += "<y b='1' c='2'/>";
+    wide += "</link></robot>";
+    ASSERT_TRUE(read_urdf(wide));
+
     // Unclosed, too: refused where the text ends.
     auto unclosed = read_urdf(text.substr(0, text.size() / 2));
     ASSERT_FALSE(unclosed);
