@@ -2,8 +2,9 @@
 
 Every file either imports into a valid document whose warnings are of the
 known kinds, agreeing with yourdfpy on names, joint kinds, origins, axes,
-limits and dynamics and on the links' inertials, or is refused for one of the known reasons; a file refused as malformed is
-refused by yourdfpy or urdfdom's check_urdf too.
+limits, dynamics and the links' inertials, or is refused for one of the
+known reasons; a file refused as malformed is refused by yourdfpy or
+urdfdom's check_urdf too.
 """
 
 import re
