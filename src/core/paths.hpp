@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/fs.hpp"
+#include "io/io_error.hpp"
 #include "mesh/text.hpp"
 
 namespace kalder {
@@ -31,9 +31,5 @@ std::string parent_directory(std::string_view normalized);
 // `path` resolved against the directory `dir`: an absolute path normalised,
 // any other (the empty one included) joined to dir, then normalised.
 std::string resolve_against(std::string_view dir, std::string_view path);
-
-// The name a save writes first: the extension of the last component replaced
-// by "kalder.tmp", or ".kalder.tmp" appended when it has none.
-std::string temporary_path_for(std::string_view target);
 
 }  // namespace kalder
