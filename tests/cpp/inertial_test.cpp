@@ -8,13 +8,12 @@
 #include "core/inertial.hpp"
 #include "core/json_number.hpp"
 #include "solid_fixtures.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
-
-const double kHalf = std::sqrt(0.5);
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void expect_near(const MassProperties& actual, const MassProperties& expected, const char* what) {
     const double tol = 1e-12;

@@ -10,12 +10,12 @@
 #include "export/mesh_store.hpp"
 #include "mesh/stl_write.hpp"
 #include "solid_fixtures.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
-
-const double kHalf = std::sqrt(0.5);
 
 class MeshStoreTest : public ::testing::Test {
 protected:
