@@ -170,6 +170,13 @@ TEST(ConvexHull, EqualsTheLiteralStepsOnRandomPoints) {
     for (Vec3& p : interior) p = {3 + (p[0] - 3) * 0.9, -2 + (p[1] + 2) * 0.9, 7 + (p[2] - 7) * 0.9};
     mixed.insert(mixed.end(), interior.begin(), interior.end());
     cases.push_back({"sphere and interior", mixed});
+    // Far from the unit scale both ways.
+    for (double scale : {1e60, 1e-60}) {
+        std::vector<Vec3> scaled = random_points(31, 800, false);
+        for (Vec3& p : scaled)
+            for (double& c : p) c *= scale;
+        cases.push_back({scale > 1 ? "huge coordinates" : "tiny coordinates", scaled});
+    }
     std::vector<Vec3> grid;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
@@ -187,5 +194,23 @@ TEST(ConvexHull, EqualsTheLiteralStepsOnRandomPoints) {
         expect_outward_closed(*fast);
         // The same input always gives the same mesh.
         EXPECT_EQ(*convex_hull(points_mesh(c.points)), *fast) << c.name;
+    }
+}
+
+// Beyond about 1e77 the squared length of a face's cross product overflows
+// and faces lose their normals; such inputs still end, as the steps say.
+TEST(ConvexHull, OverflowingCoordinatesEndAsTheLiteralStepsDo) {
+    for (double scale : {1e200, 1e300}) {
+        std::vector<Vec3> points = random_points(41, 300, false);
+        for (Vec3& p : points)
+            for (double& c : p) c *= scale;
+        auto fast = convex_hull(points_mesh(points));
+        auto literal = reference::convex_hull(points);
+        ASSERT_EQ(fast.has_value(), literal.has_value()) << scale;
+        if (fast) {
+            EXPECT_EQ(fast->indices, literal->indices);
+        } else {
+            EXPECT_EQ(fast.error().text(), "no convex hull: " + literal.error());
+        }
     }
 }
