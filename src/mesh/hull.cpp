@@ -1,7 +1,7 @@
 // Quickhull with outside-point lists over a flat face list, then clean-up
 // passes that drop hull vertices lying inside flat faces and rebuild.
 //
-// The result is fixed by the steps as a plain scan would take them: faces are
+// The result is the one a plain scan of the face list gives: faces are
 // visited in face-list order, ties broken by list order. Two shortcuts keep
 // the cost near O(n log n) without changing a single choice: the first face
 // with outside points is found by a cursor (a face never gains points after
