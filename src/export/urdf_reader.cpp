@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
 #include <cstddef>
+#include <limits>
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -94,6 +95,7 @@ public:
             top = node;
         }
         if (!top) return Failure("no <robot> element");
+        if (auto unique = attributes_unique(top); !unique) return Failure(std::move(unique.error()));
         if (std::string_view(top.name()) != "robot") {
             return Failure("the top-level element is " + tag(top.name()) + ", not <robot>, " + at(top));
         }
@@ -102,6 +104,33 @@ public:
 
 private:
     std::string_view text_;
+
+    // XML names each attribute of an element once; pugixml does not check it.
+    // The walk goes through the whole tree without recursion.
+    std::expected<void, std::string> attributes_unique(pugi::xml_node top) const {
+        std::vector<std::string_view> names;  // reused: clearing it costs what it held
+        for (pugi::xml_node node = top; node; node = next_in_document_order(node, top)) {
+            if (node.type() != pugi::node_element || node.first_attribute() == node.last_attribute()) continue;
+            names.clear();
+            for (pugi::xml_attribute a : node.attributes()) names.emplace_back(a.name());
+            std::ranges::sort(names);
+            if (auto twice = std::ranges::adjacent_find(names); twice != names.end()) {
+                return Failure("attribute `" + std::string(*twice) + "` appears twice in " + tag(node.name()) + " " +
+                               at(node));
+            }
+        }
+        return {};
+    }
+
+    // The node after `node` in a depth-first walk of the tree below `top`.
+    static pugi::xml_node next_in_document_order(pugi::xml_node node, pugi::xml_node top) {
+        if (pugi::xml_node child = node.first_child()) return child;
+        while (node && node != top) {
+            if (pugi::xml_node sibling = node.next_sibling()) return sibling;
+            node = node.parent();
+        }
+        return {};
+    }
 
     std::string at(pugi::xml_node node) const {
         auto offset = static_cast<std::size_t>(node.offset_debug());

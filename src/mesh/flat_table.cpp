@@ -37,12 +37,13 @@ WeldTable::WeldTable(std::size_t expected_keys) {
     slots_.assign(capacity_for(expected_keys), 0);
     mask_ = slots_.size() - 1;
     reserve_large(keys_, expected_keys);
-    recent_.resize(CACHE_SLOTS);
+    cache_bits_ = std::min(MAX_CACHE_BITS, static_cast<int>(std::bit_width(expected_keys)));
+    recent_.resize(std::size_t{1} << cache_bits_);
 }
 
 std::uint32_t WeldTable::id_of(const WeldKey& key) {
     const std::uint64_t h = hash_key(key);
-    Recent& recent = recent_[h >> 52];
+    Recent& recent = recent_[h >> (64 - cache_bits_)];
     if (recent.id_plus_one != 0 && same_key(recent.key, key)) return recent.id_plus_one - 1;
     std::uint32_t id = lookup(key, h);
     recent = {key, id + 1};

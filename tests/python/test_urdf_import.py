@@ -298,7 +298,10 @@ def test_warnings_come_per_link_then_per_joint_in_their_order(meshes):
         f'{primitive("collision", UNIT_BOX)}</link>'
         f'<link name="b">{primitive("visual", CAPSULE)}</link>'
         + joint("j1", "a", "b", extra='<mimic joint="j0"/><safety_controller k_velocity="1"/>'))
-    _, warnings = load(meshes, body)
+    robot, warnings = load(meshes, body)
+    # Dropped primitives take no ids: a's mesh and geom, its collision mesh
+    # and geom, then b and the joint.
+    assert list(robot.links()) == [1, 6] and list(robot.joints()) == [7] and robot.next_id == 8
     gone = meshes / "gone.stl"
     assert warnings == [
         f"package://kalder_no_pkg not found; used {gone}",
