@@ -168,6 +168,20 @@ std::string resolve_against(std::string_view dir, std::string_view path) {
     return normalize_lexically(joined);
 }
 
+std::string file_stem(std::string_view path) {
+    // The last component that is neither empty nor ".".
+    std::string_view name;
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        std::string_view component = path.substr(start, slash - start);
+        if (!component.empty() && component != ".") name = component;
+        start = slash + 1;
+    }
+    if (name == "..") return {};
+    return std::string(name.substr(0, extension_dot(name)));
+}
+
 std::string temporary_path_for(std::string_view target) {
     std::size_t slash = target.rfind('/');
     std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
