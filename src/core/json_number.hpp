@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "mesh/f32.hpp"
+
 namespace kalder {
 
 // 64-bit width: positional when the decimal exponent of the first significant
@@ -25,10 +27,5 @@ void append_plain_f64(std::string& out, double value);
 std::string json_f64_text(double value);
 std::string plain_f64_text(double value);
 std::string json_f32_text(float value);
-
-// The nearest 32-bit float, ties to even, keeping the sign; a magnitude
-// beyond the 32-bit range becomes an infinity (a plain cast would be
-// undefined there).
-float narrow_to_f32(double value);
 
 }  // namespace kalder

@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "core/fs.hpp"
+#include "mesh/text.hpp"
 
 namespace kalder {
-
-bool is_valid_utf8(std::string_view bytes);
-// The bytes as UTF-8 text, each maximal invalid sequence replaced by U+FFFD:
-// how a path is shown in messages.
-std::string lossy_utf8(std::string_view bytes);
 
 // A path beginning with "/" unchanged, any other non-empty path appended to
 // the current directory. No link is followed, nothing is tested for existence.
