@@ -1,12 +1,15 @@
 #include "core/file.hpp"
 
+#include <cerrno>
 #include <optional>
 
 #include "core/document_json.hpp"
 #include "core/finite_check.hpp"
-#include "core/fnv.hpp"
 #include "core/paths.hpp"
 #include "core/validate.hpp"
+#include "io/atomic_write.hpp"
+#include "io/fnv.hpp"
+#include "io/regular_file.hpp"
 
 namespace kalder {
 
@@ -25,6 +28,13 @@ std::expected<std::string, IoError> directory_of(const std::string& path) {
     auto absolute = path_absolute(path);
     if (!absolute) return std::unexpected(std::move(absolute.error()));
     return parent_directory(normalize_lexically(*absolute));
+}
+
+// The whole document file, which must be valid UTF-8.
+std::expected<std::string, IoError> read_file_text(const std::string& path) {
+    auto bytes = read_file_bytes(path);
+    if (bytes && !is_valid_utf8(*bytes)) return std::unexpected(IoError::invalid_utf8());
+    return bytes;
 }
 
 std::optional<AssetProblem> check_mesh_file(MeshId id, const MeshAsset& asset) {
@@ -94,6 +104,8 @@ std::expected<void, FileError> save_document(const Robot& robot, const std::stri
 
     auto absolute = path_absolute(path);
     if (!absolute) return fail_io(path, std::move(absolute.error()));
+    // Normalising drops a trailing "/", which must not turn a directory's name into a file's.
+    if (names_directory(path)) return fail_io(path, IoError::from_os(EISDIR));
     const std::string target = normalize_lexically(*absolute);
     const std::string dir = parent_directory(target);
 
@@ -124,9 +136,7 @@ std::expected<void, FileError> save_document(const Robot& robot, const std::stri
     if (!text) return fail(path, FileJson{std::move(text.error())});
     text->push_back('\n');
 
-    const std::string temporary = temporary_path_for(target);
-    if (auto written = write_file_durably(temporary, *text); !written) return fail_io(path, std::move(written.error()));
-    if (auto renamed = rename_file(temporary, target); !renamed) return fail_io(path, std::move(renamed.error()));
+    if (auto written = write_file_atomically(target, *text); !written) return fail_io(path, std::move(written.error()));
     return {};
 }
 

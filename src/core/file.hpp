@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/fs.hpp"
+#include "io/io_error.hpp"
 #include "core/robot.hpp"
 #include "core/validation_issue.hpp"
 

@@ -34,10 +34,7 @@ public:
         }
         for (const auto& [name, material] : robot.materials) {
             std::string of_material = " of material \"" + name + "\"";
-            if (require(is_finite(material.density), "density" + of_material) ||
-                require(all_finite(material.color), "color" + of_material)) {
-                return found_;
-            }
+            if (require(is_finite(material.density), "density" + of_material)) return found_;
         }
         return std::nullopt;
     }
@@ -55,10 +52,7 @@ private:
     bool check_geoms(LinkId link, const std::vector<Geom>& geoms) {
         for (const Geom& g : geoms) {
             std::string of_geom = " of geom " + to_string(g.id) + of_link(link);
-            if (require(is_finite(g.pose), "pose" + of_geom) ||
-                require(!g.color || all_finite(*g.color), "color" + of_geom)) {
-                return true;
-            }
+            if (require(is_finite(g.pose), "pose" + of_geom)) return true;
         }
         return false;
     }

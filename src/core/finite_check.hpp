@@ -1,4 +1,4 @@
-// Numbers that validation leaves alone (scales, colours, poses of geoms,
+// Numbers that validation leaves alone (scales, poses of geoms,
 // frames and primitives, inertial values, effort, velocity, dynamics) can be
 // non-finite in memory. The file writer turns them into null, which no reader
 // accepts, so a save checks for them first.

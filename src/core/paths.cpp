@@ -1,5 +1,7 @@
 #include "core/paths.hpp"
 
+#include "io/current_dir.hpp"
+
 #include <cstdint>
 #include <vector>
 
@@ -109,17 +111,6 @@ std::string file_stem(std::string_view path) {
     }
     if (name == "..") return {};
     return std::string(name.substr(0, extension_dot(name)));
-}
-
-std::string temporary_path_for(std::string_view target) {
-    std::size_t slash = target.rfind('/');
-    std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
-    std::string_view name = target.substr(name_start);
-    if (name.empty()) return std::string(target);  // the root: nothing to rename
-    std::size_t dot = extension_dot(name);
-    std::string out(target.substr(0, dot == std::string_view::npos ? target.size() : name_start + dot));
-    out += ".kalder.tmp";
-    return out;
 }
 
 }  // namespace kalder

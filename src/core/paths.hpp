@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/fs.hpp"
+#include "io/io_error.hpp"
 #include "mesh/text.hpp"
 
 namespace kalder {
@@ -35,9 +35,5 @@ std::string resolve_against(std::string_view dir, std::string_view path);
 // The last name of the path without its extension; empty when the path ends
 // in ".." or has no name ("/", "").
 std::string file_stem(std::string_view path);
-
-// The name a save writes first: the extension of the last component replaced
-// by "kalder.tmp", or ".kalder.tmp" appended when it has none.
-std::string temporary_path_for(std::string_view target);
 
 }  // namespace kalder

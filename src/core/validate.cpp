@@ -107,6 +107,13 @@ ValidationIssue density_not_finite(std::string_view material) {
     return not_finite_issue("density of material " + quoted(material));
 }
 
+ValidationIssue geom_color_not_finite(LinkId link, GeomId geom) {
+    return not_finite_issue("color of geom " + to_string(geom) + " of link " + to_string(link));
+}
+ValidationIssue material_color_not_finite(std::string_view material) {
+    return not_finite_issue("color of material " + quoted(material));
+}
+
 // ---- The checks, in the order their issues are listed.
 
 using Issues = std::vector<ValidationIssue>;
@@ -264,6 +271,23 @@ void check_joints_numbers(const Robot& robot, Issues& issues) {
     for (const auto& [id, joint] : robot.joints) check_joint_numbers(id, joint, issues);
 }
 
+// A colour is held in 32-bit floats: a number beyond their range became an
+// infinity there, which no document file, JSON text or query can carry.
+void check_colors(const Robot& robot, Issues& issues) {
+    for (const auto& [id, link] : robot.links) {
+        const auto check_geom = [&](const Geom& geom) {
+            if (geom.color && !all_finite(*geom.color)) issues.push_back(geom_color_not_finite(id, geom.id));
+        };
+        for (const Geom& geom : link.visuals) check_geom(geom);
+        if (const auto* meshes = std::get_if<Meshes>(&link.collision)) {
+            for (const Geom& geom : meshes->items) check_geom(geom);
+        }
+    }
+    for (const auto& [name, material] : robot.materials) {
+        if (!all_finite(material.color)) issues.push_back(material_color_not_finite(name));
+    }
+}
+
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -296,6 +320,7 @@ std::vector<ValidationIssue> validation_errors(const Robot& robot) {
     check_joint_names(robot, issues);
     check_material_densities(robot, issues);
     check_joints_numbers(robot, issues);
+    check_colors(robot, issues);
     return issues;
 }
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "core/fnv.hpp"
+#include "io/fnv.hpp"
 #include "core/paths.hpp"
 
 namespace kalder {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/fs.hpp"
+#include "io/io_error.hpp"
 #include "core/robot.hpp"
 #include "py/py_ref.hpp"
 

@@ -16,7 +16,7 @@
 #include "core/document_json.hpp"
 #include "core/file.hpp"
 #include "core/finite_check.hpp"
-#include "core/fnv.hpp"
+#include "io/fnv.hpp"
 #include "core/paths.hpp"
 
 using namespace kalder;
@@ -173,7 +173,7 @@ TEST_F(DocumentFile, SaveStoresPathsRelativeToTheTarget) {
         std::filesystem::create_directories(parent_directory(absolute_target));
         ASSERT_EQ(message_of(save_document(r, c.target)), "saved") << c.target;
         EXPECT_NE(read_bytes(absolute_target).find("\"path\": \"" + c.stored + "\""), std::string::npos) << c.target;
-        EXPECT_FALSE(exists(temporary_path_for(absolute_target)));
+        for (const auto& name : entries(parent_directory(absolute_target))) EXPECT_FALSE(name.ends_with(".tmp")) << name;
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(DocumentFile, SaveFailuresLeaveTheDiskAsItWas) {
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"meshes", "robots"}));
 }
 
-TEST_F(DocumentFile, SaveReplacesTheTargetAndFailsOntoADirectory) {
+TEST_F(DocumentFile, SaveReplacesTheTargetAndRefusesADirectoryLeavingNothingBehind) {
     const std::string target = dir + "/r.kalder";
     write_bytes(target, "old");
     ASSERT_EQ(message_of(save_document(new_robot("r"), target)), "saved");
@@ -304,10 +304,13 @@ TEST_F(DocumentFile, SaveReplacesTheTargetAndFailsOntoADirectory) {
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.kalder"}));
 
     std::filesystem::create_directory(dir + "/taken.json");
-    EXPECT_EQ(message_of(save_document(new_robot("r"), dir + "/taken.json")),
-              dir + "/taken.json: Is a directory (os error 21)");
-    EXPECT_TRUE(exists(dir + "/taken.kalder.tmp"));  // the rename failed; the complete temporary file stays
-    EXPECT_EQ(read_bytes(dir + "/taken.kalder.tmp"), read_bytes(target));
+    // A trailing "/", "/." or "/.." names a directory even when normalising would drop it.
+    for (const std::string& name : {"/taken.json", "/taken.json/", "/fresh.kalder/", "/r.kalder/.", "/taken.json/.."}) {
+        EXPECT_EQ(message_of(save_document(new_robot("r"), dir + name)), dir + name + ": Is a directory (os error 21)");
+    }
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"r.kalder", "taken.json"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/taken.json"));
+    EXPECT_TRUE(read_bytes(target).starts_with("{\n"));
 }
 
 TEST_F(DocumentFile, SaveRefusesNumbersTheFileCannotHold) {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/fnv.hpp"
+#include "io/fnv.hpp"
 
 using namespace kalder;
 

@@ -77,16 +77,6 @@ TEST(ParentDirectory, RootWhenNothingIsLeft) {
     EXPECT_EQ(parent_directory("/"), "/");
 }
 
-TEST(TemporaryPath, ReplacesTheExtension) {
-    const std::vector<Case> cases = {
-        {"/d/robot.kalder", "/d/robot.kalder.tmp"}, {"/d/robot.json", "/d/robot.kalder.tmp"},
-        {"/d/robot", "/d/robot.kalder.tmp"},        {"/d/a.b.kalder", "/d/a.b.kalder.tmp"},
-        {"/d/.robot", "/d/.robot.kalder.tmp"},      {"/d.x/robot", "/d.x/robot.kalder.tmp"},
-        {"/d/robot.", "/d/robot.kalder.tmp"},       {"/d/..a", "/d/..kalder.tmp"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(temporary_path_for(in), out) << in;
-}
-
 TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
     const std::vector<Case> cases = {
         {"plain/äöü/€/😀", "plain/äöü/€/😀"},

@@ -229,6 +229,30 @@ TEST(Validation, MaterialDensities) {
                            }));
 }
 
+TEST(Validation, ColoursMustBeFiniteAsFloats) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    Robot r = star(2);
+    r.assets[MeshId{50}] = MeshAsset{"/m.stl", 0, 1.0, std::nullopt};
+    Link& l1 = r.links.at(LinkId{1});
+    l1.visuals = {Geom{GeomId{5}, MeshId{50}, {}, Rgba{1.0f, nan, 0.0f, 1.0f}},
+                  Geom{GeomId{6}, MeshId{50}, {}, Rgba{std::numeric_limits<float>::max(), 0.0f, 0.0f, 1.0f}},
+                  Geom{GeomId{7}, MeshId{50}, {}, std::nullopt}};
+    l1.collision = Meshes{{Geom{GeomId{8}, MeshId{50}, {}, Rgba{0.0f, 0.0f, 0.0f, -inf}}}};
+    r.links.at(LinkId{2}).visuals = {Geom{GeomId{9}, MeshId{50}, {}, Rgba{inf, inf, inf, inf}}};
+    r.materials.at("steel").color[0] = inf;
+    r.materials.at("ABS").color[3] = nan;
+    r.joints.at(JointId{101}).origin.t[0] = kNaN;  // the joints' numbers come first
+    EXPECT_EQ(messages(r), (std::vector<std::string>{
+                               "origin of joint j101 is not a finite number",
+                               "color of geom g5 of link l1 is not a finite number",
+                               "color of geom g8 of link l1 is not a finite number",
+                               "color of geom g9 of link l2 is not a finite number",
+                               "color of material \"ABS\" is not a finite number",
+                               "color of material \"steel\" is not a finite number",
+                           }));
+}
+
 TEST(Validation, JointAxesAndLimits) {
     Robot r = star(8);
     const auto joint = [&](std::uint32_t i) -> Joint& { return r.joints.at(JointId{100 + i}); };

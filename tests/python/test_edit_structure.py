@@ -205,14 +205,14 @@ def test_add_geom_takes_one_id_and_keeps_pose_and_colour(tmp_path):
     robot = Robot("arm")
     mesh = robot.add_asset(write_mesh(tmp_path / "part.stl"))
     pose = {"t": [0, 0, 1], "r": [0, 0, 0, 2]}
-    assert robot.add_geom(0, mesh, pose=pose, color=(1.0, 0.77, -2, 1e300)) == 2
+    assert robot.add_geom(0, mesh, pose=pose, color=(1.0, 0.77, -2, 1e-50)) == 2
     assert robot.add_geom(0, mesh, color=[0, 0, 1, 1]) == 3
     assert robot.add_geom(0, mesh, pose=None, color=None) == 4
     assert robot.next_id == 5
     visuals = robot.links()[0]["visuals"]
     assert visuals[0] == {
-        # 32-bit values widened exactly; the infinity reads back as None
-        "color": [1.0, 0.7699999809265137, -2.0, None],
+        # 32-bit values widened exactly; a tiny value underflows to zero
+        "color": [1.0, 0.7699999809265137, -2.0, 0.0],
         "id": 2,
         "mesh": 1,
         "pose": {"r": [0.0, 0.0, 0.0, 2.0], "t": [0.0, 0.0, 1.0]},

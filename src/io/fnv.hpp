@@ -1,5 +1,9 @@
-// The content hash of a mesh file: FNV-1a with 64 bits over its bytes as
+// FNV-1a with 64 bits, the content hash of a mesh file: over its bytes as
 // stored, nothing decoded or normalised first.
+//
+//   fnv1a_64(bytes [, h])   the hash of bytes, or h continued over them
+//   fnv1a_64_file(path)     the hash of a regular file, streamed in constant
+//                           memory; errors as read_file_bytes (regular_file.hpp)
 #pragma once
 
 #include <cstdint>
@@ -7,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/fs.hpp"
+#include "io/io_error.hpp"
 
 namespace kalder {
 
@@ -23,7 +27,6 @@ constexpr std::uint64_t fnv1a_64(std::string_view bytes, std::uint64_t h = FNV1A
     return h;
 }
 
-// The hash of the whole file at `path`.
 std::expected<std::uint64_t, IoError> fnv1a_64_file(const std::string& path);
 
 }  // namespace kalder
