@@ -3,6 +3,7 @@
 #include "py/call_frame.hpp"
 #include "py/edit_methods.hpp"
 #include "py/file_methods.hpp"
+#include "py/inertial_method.hpp"
 #include "py/kinematics_methods.hpp"
 #include "py/query_methods.hpp"
 #include "py/validation_methods.hpp"
@@ -106,6 +107,7 @@ PyMethodDef* robot_methods() {
         robot_method<"fk", Access::Shared, methods::FkParams, methods::fk>(methods::fk_doc),
         robot_method<"origin_for_world", Access::Shared, methods::OriginForWorldParams, methods::origin_for_world>(
             methods::origin_for_world_doc),
+        robot_method<"inertial", Access::Shared, methods::InertialParams, methods::inertial>(methods::inertial_doc),
         {nullptr, nullptr, 0, nullptr},
     };
     return table;

@@ -190,6 +190,7 @@ METHOD_TABLE = [
     ("check", "instance", False),
     ("fk", "instance", True),
     ("origin_for_world", "instance", True),
+    ("inertial", "instance", True),
 ]
 
 
