@@ -1,5 +1,6 @@
 #include "export/export_error.hpp"
 
+#include "core/json_messages.hpp"
 #include "core/overloaded.hpp"
 #include "mesh/text.hpp"
 
@@ -25,6 +26,9 @@ std::string ExportError::message() const {
             [](const MeshLoad& e) { return mesh_line(e.label, e.message); },
             [](const MeshHull& e) { return mesh_line(e.label, e.message); },
             [](const Unsupported& e) { return link_prefix(e.link) + ": " + e.what + " is not supported yet"; },
+            [](const UnusableName& e) {
+                return "robot name " + quoted_escaped(lossy_utf8(e.name)) + " cannot be used as a file name";
+            },
         },
         detail);
 }

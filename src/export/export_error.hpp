@@ -52,7 +52,14 @@ struct ExportError {
         friend bool operator==(const Unsupported&, const Unsupported&) = default;
     };
 
-    using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported>;
+    // The document's name, which begins every exported file's name, is no
+    // plain file name: empty, "." or "..", or holding "/" or a NUL byte.
+    struct UnusableName {
+        std::string name;
+        friend bool operator==(const UnusableName&, const UnusableName&) = default;
+    };
+
+    using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName>;
     Detail detail;
 
     // The user's line; mesh labels are shown with invalid UTF-8 replaced.
