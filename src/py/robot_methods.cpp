@@ -2,6 +2,7 @@
 
 #include "py/call_frame.hpp"
 #include "py/edit_methods.hpp"
+#include "py/export_methods.hpp"
 #include "py/file_methods.hpp"
 #include "py/inertial_method.hpp"
 #include "py/kinematics_methods.hpp"
@@ -108,6 +109,8 @@ PyMethodDef* robot_methods() {
         robot_method<"origin_for_world", Access::Shared, methods::OriginForWorldParams, methods::origin_for_world>(
             methods::origin_for_world_doc),
         robot_method<"inertial", Access::Shared, methods::InertialParams, methods::inertial>(methods::inertial_doc),
+        robot_method<"export", Access::Shared, methods::ExportParams, methods::export_dir>(methods::export_doc),
+        robot_method_noargs<"fk_samples_json", Access::Shared, methods::fk_samples_json>(methods::fk_samples_json_doc),
         {nullptr, nullptr, 0, nullptr},
     };
     return table;

@@ -191,6 +191,8 @@ METHOD_TABLE = [
     ("fk", "instance", True),
     ("origin_for_world", "instance", True),
     ("inertial", "instance", True),
+    ("export", "instance", True),
+    ("fk_samples_json", "instance", False),
 ]
 
 
