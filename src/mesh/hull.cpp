@@ -1,9 +1,505 @@
+// Quickhull with outside-point lists over a flat face list, then clean-up
+// passes that drop hull vertices lying inside flat faces and rebuild.
+//
+// The result is fixed by the steps as a plain scan would take them: faces are
+// visited in face-list order, ties broken by list order. Two shortcuts keep
+// the cost near O(n log n) without changing a single choice: the first face
+// with outside points is found by a cursor (a face never gains points after
+// it was made), and the faces an eye sees are found through an index of the
+// live faces by normal direction whose cells carry bounds proving that none
+// of their faces can be seen; the faces found are then taken in list order.
 #include "mesh/hull.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "mesh/flat_table.hpp"
 
 namespace kalder {
 
-std::expected<TriMesh, MeshError> convex_hull(const TriMesh&) {
-    return std::unexpected(MeshError::no_convex_hull("fewer than four distinct points"));
+namespace {
+
+constexpr std::uint32_t NONE = ~std::uint32_t{0};
+
+double dot(const Vec3& a, const Vec3& b) { return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]; }
+Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double length(const Vec3& v) { return std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]); }
+Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// The IEEE total order of doubles (-0 below +0, NaNs at the ends by sign).
+std::int64_t total_order_key(double v) {
+    auto bits = std::bit_cast<std::int64_t>(v);
+    return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
+}
+bool total_less(double a, double b) { return total_order_key(a) < total_order_key(b); }
+
+struct Face {
+    std::array<std::uint32_t, 3> corners;
+    Vec3 normal;
+    double offset;
+};
+
+Face hull_face(const std::vector<Vec3>& points, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    Vec3 n = face_normal(points[a], points[b], points[c]);
+    return {{a, b, c}, n, dot(n, points[a])};
+}
+
+double distance_above(const Vec3& p, const Face& f) { return dot(p, f.normal) - f.offset; }
+
+// Outside lists of all faces in one pool of linked nodes, appended in order.
+class OutsideLists {
+public:
+    void reset() {
+        point_.clear();
+        next_.clear();
+    }
+    struct List {
+        std::uint32_t head = NONE, tail = NONE;
+    };
+    void append(List& list, std::uint32_t point) {
+        auto node = static_cast<std::uint32_t>(point_.size());
+        point_.push_back(point);
+        next_.push_back(NONE);
+        if (list.tail == NONE) {
+            list.head = node;
+        } else {
+            next_[list.tail] = node;
+        }
+        list.tail = node;
+    }
+    template <typename F>
+    void for_each(const List& list, F&& f) const {
+        for (std::uint32_t node = list.head; node != NONE; node = next_[node]) f(point_[node]);
+    }
+
+private:
+    std::vector<std::uint32_t> point_;
+    std::vector<std::uint32_t> next_;
+};
+
+// Live faces grouped by the direction of their normal (a cube map of
+// GRID x GRID cells per side, cells gathered into blocks of 4 x 4). Each cell
+// and block bounds its faces' normals component-wise and the smallest
+// h = offset - normal . centre; for an eye e, no face of a group can have a
+// distance above eps when max over the normal box of n . (e - centre) - h_min
+// stays below eps by more than every rounding the distances can carry.
+class VisibilityIndex {
+public:
+    static constexpr int GRID = 16;
+    static constexpr int BLOCK = 4;
+    static constexpr int BLOCKS = GRID / BLOCK;
+
+    void reset(const Vec3& centre, double margin) {
+        centre_ = centre;
+        margin_ = margin;
+        cells_.assign(6 * GRID * GRID, {});
+        blocks_.assign(6 * BLOCKS * BLOCKS, {});
+    }
+
+    void add(std::uint32_t face, const Face& f) {
+        int cell = cell_of(f.normal);
+        double h = f.offset - dot(f.normal, centre_);
+        cells_[cell].faces.push_back(face);
+        cells_[cell].bounds.include(f.normal, h);
+        blocks_[block_of(cell)].include(f.normal, h);
+    }
+
+    // Calls visit(face) for every live face of every group that may hold a
+    // face above which `eye` lies by more than eps; dead faces are dropped
+    // from the groups met on the way and their bounds tightened.
+    template <typename IsAlive, typename FaceAt, typename Visit>
+    void candidates(const Vec3& eye, double eps, IsAlive&& alive, FaceAt&& face_at, Visit&& visit) {
+        const Vec3 w = sub(eye, centre_);
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            if (!blocks_[b].may_see(w, eps, margin_)) continue;
+            bool changed = false;
+            for (int cell : cells_of_block(static_cast<int>(b))) {
+                Cell& c = cells_[cell];
+                if (!c.bounds.may_see(w, eps, margin_)) continue;
+                std::size_t kept = 0;
+                Bounds tight;
+                for (std::uint32_t face : c.faces) {
+                    if (!alive(face)) continue;
+                    c.faces[kept++] = face;
+                    const Face& f = face_at(face);
+                    tight.include(f.normal, f.offset - dot(f.normal, centre_));
+                    visit(face);
+                }
+                if (kept != c.faces.size()) {
+                    c.faces.resize(kept);
+                    c.bounds = tight;
+                    changed = true;
+                }
+            }
+            if (changed) {
+                Bounds merged;
+                for (int cell : cells_of_block(static_cast<int>(b))) merged.include(cells_[cell].bounds);
+                blocks_[b] = merged;
+            }
+        }
+    }
+
+private:
+    struct Bounds {
+        Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+        double h_min = 0;
+        bool empty = true;
+
+        void include(const Vec3& n, double h) {
+            if (empty) {
+                lo = hi = n;
+                h_min = h;
+                empty = false;
+                return;
+            }
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], n[i]);
+                hi[i] = std::max(hi[i], n[i]);
+            }
+            h_min = std::min(h_min, h);
+        }
+        void include(const Bounds& other) {
+            if (other.empty) return;
+            include(other.lo, other.h_min);
+            include(other.hi, other.h_min);
+        }
+        bool may_see(const Vec3& w, double eps, double margin) const {
+            if (empty) return false;
+            double most = 0;
+            for (int i = 0; i < 3; ++i) most += std::max(lo[i] * w[i], hi[i] * w[i]);
+            return most - h_min + margin > eps;
+        }
+    };
+    struct Cell {
+        std::vector<std::uint32_t> faces;
+        Bounds bounds;
+    };
+
+    static int cell_of(const Vec3& n) {
+        const double ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
+        int axis = ax >= ay && ax >= az ? 0 : ay >= az ? 1 : 2;
+        double major = std::fabs(n[axis]);
+        int side = 2 * axis + (n[axis] < 0 ? 1 : 0);
+        if (!(major > 0)) return 0;
+        auto coordinate = [&](double v) {
+            int k = static_cast<int>((v / major + 1.0) * 0.5 * GRID);
+            return std::clamp(k, 0, GRID - 1);
+        };
+        int u = coordinate(n[(axis + 1) % 3]), v = coordinate(n[(axis + 2) % 3]);
+        return (side * GRID + u) * GRID + v;
+    }
+    static int block_of(int cell) {
+        int side = cell / (GRID * GRID), u = (cell / GRID) % GRID, v = cell % GRID;
+        return (side * BLOCKS + u / BLOCK) * BLOCKS + v / BLOCK;
+    }
+    static std::array<int, BLOCK * BLOCK> cells_of_block(int block) {
+        int side = block / (BLOCKS * BLOCKS), bu = (block / BLOCKS) % BLOCKS, bv = block % BLOCKS;
+        std::array<int, BLOCK * BLOCK> out{};
+        for (int i = 0; i < BLOCK; ++i)
+            for (int j = 0; j < BLOCK; ++j)
+                out[i * BLOCK + j] = (side * GRID + bu * BLOCK + i) * GRID + bv * BLOCK + j;
+        return out;
+    }
+
+    Vec3 centre_{};
+    double margin_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<Bounds> blocks_;
+};
+
+// One pass over a point list: the hull triangles, or the reason there is none.
+class HullPass {
+public:
+    std::expected<TriMesh, MeshError> run(const std::vector<Vec3>& points, std::vector<std::uint32_t>& output_points) {
+        points_ = &points;
+        faces_.clear();
+        alive_.clear();
+        lists_.clear();
+        pool_.reset();
+
+        auto eps = tolerance();
+        if (!eps) return std::unexpected(eps.error());
+        eps_ = *eps;
+        auto simplex = initial_simplex();
+        if (!simplex) return std::unexpected(simplex.error());
+        prepare_index();
+        auto [a, p, q, d] = *simplex;
+        add_face(hull_face(points, a, p, q));
+        add_face(hull_face(points, a, d, p));
+        add_face(hull_face(points, p, d, q));
+        add_face(hull_face(points, q, d, a));
+        for (std::uint32_t i = 0; i < points.size(); ++i) {
+            for (std::uint32_t f = 0; f < 4; ++f) {
+                if (distance_above(points[i], faces_[f]) > eps_) {
+                    pool_.append(lists_[f], i);
+                    break;
+                }
+            }
+        }
+        expand();
+        return output(output_points);
+    }
+
+private:
+    std::expected<double, MeshError> tolerance() const {
+        const std::vector<Vec3>& pts = *points_;
+        if (pts.size() < 4) return std::unexpected(MeshError::no_convex_hull("fewer than four distinct points"));
+        Vec3 lo = pts[0], hi = pts[0];
+        for (const Vec3& p : pts) {
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = lo[i] < p[i] ? lo[i] : p[i];
+                hi[i] = hi[i] > p[i] ? hi[i] : p[i];
+            }
+        }
+        Vec3 ext = sub(hi, lo);
+        double m = ext[1] > ext[2] ? ext[1] : ext[2];
+        double largest = ext[0] > m ? ext[0] : m;
+        if (!(std::isfinite(largest) && largest > 0))
+            return std::unexpected(MeshError::no_convex_hull("fewer than four distinct points"));
+        return largest * 1e-10;
+    }
+
+    std::expected<std::array<std::uint32_t, 4>, MeshError> initial_simplex() const {
+        const std::vector<Vec3>& pts = *points_;
+        const auto n = static_cast<std::uint32_t>(pts.size());
+        std::uint32_t a = 0, b = 0;
+        double best_spread = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            std::uint32_t lo = 0, hi = 0;
+            for (std::uint32_t i = 1; i < n; ++i) {
+                if (total_less(pts[i][axis], pts[lo][axis])) lo = i;
+                if (!total_less(pts[i][axis], pts[hi][axis])) hi = i;
+            }
+            double spread = pts[hi][axis] - pts[lo][axis];
+            if (axis == 0 || total_less(best_spread, spread)) {
+                best_spread = spread;
+                a = lo;
+                b = hi;
+            }
+        }
+        const Vec3& pa = pts[a];
+        Vec3 u = unit_or_zero(sub(pts[b], pa));
+        std::uint32_t c = 0;
+        double best = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            Vec3 v = sub(pts[i], pa);
+            double along = dot(u, v);
+            double dist = length({v[0] - along * u[0], v[1] - along * u[1], v[2] - along * u[2]});
+            if (i == 0 || !total_less(dist, best)) {
+                best = dist;
+                c = i;
+            }
+        }
+        if (!total_less(eps_, best)) return std::unexpected(MeshError::no_convex_hull("all points are collinear"));
+        Vec3 normal = unit_or_zero(cross(sub(pts[b], pa), sub(pts[c], pa)));
+        std::uint32_t d = 0;
+        double best_s = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Vec3& p = pts[i];
+            double s = (normal[0] * (p[0] - pa[0]) + normal[1] * (p[1] - pa[1])) + normal[2] * (p[2] - pa[2]);
+            if (i == 0 || !total_less(std::fabs(s), std::fabs(best_s))) {
+                best_s = s;
+                d = i;
+            }
+        }
+        if (!total_less(eps_, std::fabs(best_s)))
+            return std::unexpected(MeshError::no_convex_hull("all points are coplanar"));
+        if (total_less(0.0, best_s)) return std::array<std::uint32_t, 4>{a, c, b, d};
+        return std::array<std::uint32_t, 4>{a, b, c, d};
+    }
+
+    // The index proves invisibility only for finite coordinates; otherwise
+    // every live face is tested.
+    void prepare_index() {
+        const std::vector<Vec3>& pts = *points_;
+        Vec3 lo = pts[0], hi = pts[0];
+        double largest_magnitude = 0;
+        indexed_ = true;
+        for (const Vec3& p : pts) {
+            for (int i = 0; i < 3; ++i) {
+                if (!std::isfinite(p[i])) indexed_ = false;
+                lo[i] = std::min(lo[i], p[i]);
+                hi[i] = std::max(hi[i], p[i]);
+                largest_magnitude = std::max(largest_magnitude, std::fabs(p[i]));
+            }
+        }
+        if (!indexed_) return;
+        Vec3 centre{0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
+        // Every distance and bound carries a rounding error below 1e-14 of
+        // the largest coordinate; the margin covers it a hundred times.
+        index_.reset(centre, 1e-12 * largest_magnitude + 1e-300);
+    }
+
+    void add_face(const Face& f) {
+        auto id = static_cast<std::uint32_t>(faces_.size());
+        faces_.push_back(f);
+        alive_.push_back(1);
+        lists_.push_back({});
+        if (indexed_) index_.add(id, f);
+    }
+
+    void find_visible(const Vec3& eye) {
+        visible_.clear();
+        if (!indexed_) {
+            for (std::uint32_t f = 0; f < faces_.size(); ++f)
+                if (alive_[f] && distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
+            return;
+        }
+        index_.candidates(
+            eye, eps_, [this](std::uint32_t f) { return alive_[f] != 0; },
+            [this](std::uint32_t f) -> const Face& { return faces_[f]; },
+            [&](std::uint32_t f) {
+                if (distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
+            });
+        std::sort(visible_.begin(), visible_.end());
+    }
+
+    static std::uint64_t edge_key(std::uint32_t p, std::uint32_t q) { return (std::uint64_t{p} << 32) | q; }
+
+    void find_horizon() {
+        edges_.clear();
+        for (std::uint32_t f : visible_) {
+            auto [a, b, c] = faces_[f].corners;
+            edges_.insert(edges_.end(), {edge_key(a, b), edge_key(b, c), edge_key(c, a)});
+        }
+        sorted_edges_ = edges_;
+        std::sort(sorted_edges_.begin(), sorted_edges_.end());
+        horizon_.clear();
+        for (std::uint64_t e : edges_) {
+            std::uint64_t reverse = edge_key(static_cast<std::uint32_t>(e), static_cast<std::uint32_t>(e >> 32));
+            if (!std::binary_search(sorted_edges_.begin(), sorted_edges_.end(), reverse)) horizon_.push_back(e);
+        }
+    }
+
+    void expand() {
+        const std::vector<Vec3>& pts = *points_;
+        std::size_t cursor = 0;
+        for (;;) {
+            while (cursor < faces_.size() && (!alive_[cursor] || lists_[cursor].head == NONE)) ++cursor;
+            if (cursor == faces_.size()) return;
+            const Face& top = faces_[cursor];
+            std::uint32_t eye = NONE;
+            double farthest = 0;
+            pool_.for_each(lists_[cursor], [&](std::uint32_t p) {
+                double d = distance_above(pts[p], top);
+                if (eye == NONE || d >= farthest) {
+                    eye = p;
+                    farthest = d;
+                }
+            });
+            find_visible(pts[eye]);
+            orphans_.clear();
+            for (std::uint32_t f : visible_) {
+                alive_[f] = 0;
+                pool_.for_each(lists_[f], [this](std::uint32_t p) { orphans_.push_back(p); });
+                lists_[f] = {};
+            }
+            find_horizon();
+            const auto first_new = static_cast<std::uint32_t>(faces_.size());
+            for (std::uint64_t e : horizon_)
+                add_face(hull_face(pts, static_cast<std::uint32_t>(e >> 32), static_cast<std::uint32_t>(e), eye));
+            const auto end_new = static_cast<std::uint32_t>(faces_.size());
+            for (std::uint32_t p : orphans_) {
+                if (p == eye) continue;
+                for (std::uint32_t f = first_new; f < end_new; ++f) {
+                    if (distance_above(pts[p], faces_[f]) > eps_) {
+                        pool_.append(lists_[f], p);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // The live faces as a mesh; output_points[k] is the point of output vertex k.
+    std::expected<TriMesh, MeshError> output(std::vector<std::uint32_t>& output_points) {
+        const std::vector<Vec3>& pts = *points_;
+        TriMesh mesh;
+        output_points.clear();
+        std::vector<std::uint32_t> vertex_of(pts.size(), NONE);
+        for (std::uint32_t f = 0; f < faces_.size(); ++f) {
+            if (!alive_[f]) continue;
+            for (std::uint32_t point : faces_[f].corners) {
+                if (vertex_of[point] == NONE) {
+                    vertex_of[point] = static_cast<std::uint32_t>(mesh.positions.size());
+                    mesh.positions.push_back(pts[point]);
+                    output_points.push_back(point);
+                }
+                mesh.indices.push_back(vertex_of[point]);
+            }
+        }
+        return mesh;
+    }
+
+    const std::vector<Vec3>* points_ = nullptr;
+    double eps_ = 0;
+    bool indexed_ = false;
+    std::vector<Face> faces_;
+    std::vector<std::uint8_t> alive_;
+    std::vector<OutsideLists::List> lists_;
+    OutsideLists pool_;
+    VisibilityIndex index_;
+    std::vector<std::uint32_t> visible_, orphans_;
+    std::vector<std::uint64_t> edges_, sorted_edges_, horizon_;
+};
+
+// Distinct positions in first-seen order; either zero counts as +0.
+std::vector<Vec3> distinct_positions(const std::vector<Vec3>& positions) {
+    WeldTable seen(positions.size() / 2 + 16);
+    std::vector<Vec3> out;
+    for (const Vec3& p : positions) {
+        std::size_t before = seen.size();
+        seen.id_of(weld_key(p));
+        if (seen.size() > before) out.push_back(p);
+    }
+    return out;
+}
+
+// Whether each output vertex is flat: every normal of the triangles around it
+// points the way of the first one.
+std::vector<bool> flat_vertices(const TriMesh& mesh) {
+    std::vector<Vec3> first(mesh.positions.size());
+    std::vector<std::uint8_t> seen(mesh.positions.size(), 0);
+    std::vector<bool> flat(mesh.positions.size(), true);
+    for (std::size_t t = 0; t < mesh.triangle_count(); ++t) {
+        auto [a, b, c] = triangle(mesh, t);
+        Vec3 n = face_normal(a, b, c);
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t v = mesh.indices[3 * t + k];
+            if (!seen[v]) {
+                seen[v] = 1;
+                first[v] = n;
+            }
+            if (!(dot(n, first[v]) > 0.999999999)) flat[v] = false;
+        }
+    }
+    return flat;
+}
+
+}  // namespace
+
+std::expected<TriMesh, MeshError> convex_hull(const TriMesh& mesh) {
+    std::vector<Vec3> points = distinct_positions(mesh.positions);
+    HullPass pass;
+    std::vector<std::uint32_t> output_points;
+    for (;;) {
+        auto hull = pass.run(points, output_points);
+        if (!hull) return hull;
+        std::vector<bool> flat = flat_vertices(*hull);
+        if (std::find(flat.begin(), flat.end(), true) == flat.end()) return hull;
+        std::vector<std::uint8_t> keep(points.size(), 0);
+        for (std::size_t v = 0; v < flat.size(); ++v)
+            if (!flat[v]) keep[output_points[v]] = 1;
+        std::vector<Vec3> kept;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (keep[i]) kept.push_back(points[i]);
+        points = std::move(kept);
+    }
 }
 
 }  // namespace kalder

@@ -1,19 +1,145 @@
 #include "mesh/mass_properties.hpp"
 
+#include <limits>
+#include <stdexcept>
+
+#include "mesh/flat_table.hpp"
+
 namespace kalder {
 
+namespace {
+
+// Raises when an index names no position: such a mesh never passed
+// checked_new, so reaching this is an internal failure.
+void require_indices_in_range(const TriMesh& mesh) {
+    for (std::uint32_t index : mesh.indices)
+        if (index >= mesh.positions.size())
+            throw std::out_of_range("mesh index " + std::to_string(index) + " names no position");
+}
+
+// Welds the corners of every triangle and adds its non-degenerate edges to
+// the table; `on_degenerate` is called for each skipped slot. With
+// `vertex_ids`, every position is welded in order first (so ids follow
+// position order); without, the corners are welded as triangles meet them.
+template <typename OnDegenerate>
+std::size_t add_edges(const TriMesh& mesh, EdgeTable& edges, std::vector<std::uint32_t>* vertex_ids,
+                      OnDegenerate&& on_degenerate) {
+    WeldTable weld(mesh.positions.size() / 4 + 16);
+    if (vertex_ids) {
+        vertex_ids->reserve(mesh.positions.size());
+        for (const Vec3& p : mesh.positions) vertex_ids->push_back(weld.id_of(weld_key(p)));
+    }
+    const std::size_t t_count = mesh.triangle_count();
+    for (std::size_t t = 0; t < t_count; ++t) {
+        std::uint32_t w[3];
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t index = mesh.indices[3 * t + k];
+            w[k] = vertex_ids ? (*vertex_ids)[index] : weld.id_of(weld_key(mesh.positions[index]));
+        }
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            std::uint32_t a = w[k], b = w[(k + 1) % 3];
+            if (a == b) {
+                on_degenerate();
+                continue;
+            }
+            edges.add(std::min(a, b), std::max(a, b), static_cast<std::uint32_t>(3 * t + k));
+        }
+    }
+    return weld.size();
+}
+
+struct Sums {
+    double v = 0;
+    double s[3] = {0, 0, 0};
+    double xx = 0, yy = 0, zz = 0, xy = 0, yz = 0, xz = 0;
+};
+
+double pair_term(const Vec3& a, const Vec3& b, const Vec3& c, int i, int j) {
+    double s = a[i] * a[j] + b[i] * b[j] + c[i] * c[j];
+    double t = a[i] * b[j] + a[j] * b[i] + a[i] * c[j] + a[j] * c[i] + b[i] * c[j] + b[j] * c[i];
+    return s / 60 + t / 120;
+}
+
+double square_term(const Vec3& a, const Vec3& b, const Vec3& c, int i) {
+    double s = a[i] * a[i] + b[i] * b[i] + c[i] * c[i];
+    double t = 2 * (a[i] * b[i] + a[i] * c[i] + b[i] * c[i]);
+    return s / 60 + t / 120;
+}
+
+Sums signed_tetrahedron_sums(const TriMesh& mesh) {
+    Sums sum;
+    const std::size_t t_count = mesh.triangle_count();
+    for (std::size_t t = 0; t < t_count; ++t) {
+        const Vec3& a = mesh.positions[mesh.indices[3 * t]];
+        const Vec3& b = mesh.positions[mesh.indices[3 * t + 1]];
+        const Vec3& c = mesh.positions[mesh.indices[3 * t + 2]];
+        double d = a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+                   a[2] * (b[0] * c[1] - b[1] * c[0]);
+        sum.v += d / 6;
+        for (int i = 0; i < 3; ++i) sum.s[i] += (a[i] + b[i] + c[i]) * (d / 24);
+        sum.xx += d * square_term(a, b, c, 0);
+        sum.yy += d * square_term(a, b, c, 1);
+        sum.zz += d * square_term(a, b, c, 2);
+        sum.xy += d * pair_term(a, b, c, 0, 1);
+        sum.yz += d * pair_term(a, b, c, 1, 2);
+        sum.xz += d * pair_term(a, b, c, 0, 2);
+    }
+    return sum;
+}
+
+}  // namespace
+
 TriangleAdjacency triangle_adjacency(const TriMesh& mesh) {
+    require_indices_in_range(mesh);
     TriangleAdjacency out;
-    out.vertex_ids.resize(mesh.positions.size());
+    EdgeTable edges(3 * mesh.triangle_count() / 2 + 16);
+    out.welded_count = add_edges(mesh, edges, &out.vertex_ids, [] {});
     out.neighbors.resize(mesh.triangle_count());
+    edges.for_each([&out](unsigned count, std::uint32_t first, std::uint32_t second) {
+        if (count != 2) return;
+        out.neighbors[first / 3][first % 3] = second / 3;
+        out.neighbors[second / 3][second % 3] = first / 3;
+    });
     return out;
 }
 
-bool is_closed(const TriMesh&) { return false; }
+bool is_closed(const TriMesh& mesh) {
+    require_indices_in_range(mesh);
+    EdgeTable edges(3 * mesh.triangle_count() / 2 + 16);
+    bool degenerate = false;
+    add_edges(mesh, edges, nullptr, [&degenerate] { degenerate = true; });
+    if (degenerate || mesh.triangle_count() == 0) return mesh.triangle_count() == 0 ? true : false;
+    bool closed = true;
+    edges.for_each([&closed](unsigned count, std::uint32_t, std::uint32_t) { closed = closed && count == 2; });
+    return closed;
+}
 
-MeshMassProperties mass_properties(const TriMesh&, double density) {
+MeshMassProperties mass_properties(const TriMesh& mesh, double density) {
     MeshMassProperties out;
-    out.mass = density * 0.0;
+    if (mesh.indices.size() < 3) {
+        out.mass = density * 0.0;
+        return out;
+    }
+    require_indices_in_range(mesh);
+    const Sums sum = signed_tetrahedron_sums(mesh);
+    const double s = sum.v < 0 ? -1.0 : 1.0;
+    out.inverted = sum.v < 0;
+    out.volume = s * sum.v;
+    out.mass = density * out.volume;
+    if (out.volume > std::numeric_limits<double>::epsilon()) {
+        const double m = out.mass;
+        Vec3& c = out.centroid;
+        for (int i = 0; i < 3; ++i) c[i] = (s * sum.s[i]) / out.volume;
+        const double r = density * s;
+        const double ixx = r * (sum.yy + sum.zz) - m * (c[2] * c[2] + c[1] * c[1]);
+        const double iyy = r * (sum.xx + sum.zz) - m * (c[2] * c[2] + c[0] * c[0]);
+        const double izz = r * (sum.xx + sum.yy) - m * (c[1] * c[1] + c[0] * c[0]);
+        const double ixy = c[1] * (m * c[0]) - r * sum.xy;
+        const double iyz = c[2] * (m * c[1]) - r * sum.yz;
+        const double ixz = (m * c[2]) * c[0] - r * sum.xz;
+        out.inertia = {{{ixx, ixy, ixz}, {ixy, iyy, iyz}, {ixz, iyz, izz}}};
+    }
+    out.closed = is_closed(mesh);
     return out;
 }
 

@@ -1,0 +1,217 @@
+// OBJ text: positions, texture coordinates and normals, faces triangulated as
+// fans, one vertex per distinct (position, texcoord, normal) corner, one model
+// per object or group, all models merged into one mesh. Points, lines,
+// smoothing groups, materials and unknown statements leave the mesh as it is.
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "mesh/flat_table.hpp"
+#include "mesh/mesh_read.hpp"
+#include "mesh/number_text.hpp"
+#include "mesh/text.hpp"
+#include "mesh/text_lines.hpp"
+
+namespace kalder {
+
+namespace {
+
+// The OBJ reader's failure texts (those this reader can meet).
+constexpr std::string_view READ_ERROR = "read error";
+constexpr std::string_view POSITION_PARSE_ERROR = "position parse error";
+constexpr std::string_view SCALING_BY_ZERO = "scaling (w) by zero";
+constexpr std::string_view COLOR_PARSE_ERROR = "color parse error (too many or too few components)";
+constexpr std::string_view NORMAL_PARSE_ERROR = "normal parse error";
+constexpr std::string_view TEXCOORD_PARSE_ERROR = "texcoord parse error";
+constexpr std::string_view FACE_PARSE_ERROR = "face parse error";
+constexpr std::string_view MATERIAL_PARSE_ERROR = "material parse error";
+constexpr std::string_view INVALID_OBJECT_NAME = "invalid object name";
+constexpr std::string_view INVALID_POLYGON = "invalid polygon";
+constexpr std::string_view VERTEX_INDEX_OUT_OF_BOUNDS = "face vertex index out of bounds";
+constexpr std::string_view TEXCOORD_INDEX_OUT_OF_BOUNDS = "face texcoord index out of bounds";
+constexpr std::string_view NORMAL_INDEX_OUT_OF_BOUNDS = "face normal index out of bounds";
+
+constexpr std::uint64_t NO_INDEX = ~std::uint64_t{0};
+
+struct Model {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;  // one per vertex that names a normal
+    std::vector<std::uint32_t> indices;
+};
+
+using Failure = std::optional<std::string_view>;
+
+class ObjParser {
+public:
+    // Models in file order; a model without faces adds nothing and is left out.
+    std::expected<std::vector<Model>, std::string_view> parse(std::string_view bytes) {
+        LineReader lines(bytes);
+        std::string_view line;
+        while (lines.next(line)) {
+            if (!is_valid_utf8(line)) return std::unexpected(READ_ERROR);
+            split_ascii_whitespace(line, tokens_);
+            if (tokens_.empty() || tokens_[0].starts_with('#')) continue;
+            if (auto failure = statement()) return std::unexpected(*failure);
+        }
+        close_model();
+        return std::move(models_);
+    }
+
+private:
+    Failure statement() {
+        std::string_view keyword = tokens_[0];
+        if (keyword == "v") return position();
+        if (keyword == "vt") return numbers_in(1, 3, texcoords_, TEXCOORD_PARSE_ERROR);
+        if (keyword == "vn") return numbers_in(3, 3, file_normals_, NORMAL_PARSE_ERROR);
+        if (keyword == "f") return face();
+        if (keyword == "o" || keyword == "g") {
+            if (keyword == "o" && tokens_.size() < 2) return INVALID_OBJECT_NAME;
+            close_model();
+            return std::nullopt;
+        }
+        if (keyword == "usemtl" && tokens_.size() < 2) return MATERIAL_PARSE_ERROR;
+        return std::nullopt;
+    }
+
+    // "v x y z", "v x y z w" (divided by w) or "v x y z r g b" (a colour, unused).
+    Failure position() {
+        const std::size_t n = tokens_.size() - 1;
+        if (n < 3) return POSITION_PARSE_ERROR;
+        if (n != 3 && n != 4 && n != 6) return COLOR_PARSE_ERROR;
+        double v[6];
+        for (std::size_t k = 0; k < n; ++k) {
+            auto value = parse_f64(tokens_[k + 1]);
+            if (!value) return k < 3 || n == 4 ? POSITION_PARSE_ERROR : COLOR_PARSE_ERROR;
+            v[k] = *value;
+        }
+        Vec3 p{v[0], v[1], v[2]};
+        if (n == 4) {
+            if (v[3] == 0.0) return SCALING_BY_ZERO;
+            for (double& c : p) c /= v[3];
+        }
+        file_positions_.push_back(p);
+        return std::nullopt;
+    }
+
+    Failure numbers_in(std::size_t least, std::size_t most, std::vector<Vec3>& into, std::string_view failure) {
+        const std::size_t n = tokens_.size() - 1;
+        if (n < least || n > most) return failure;
+        Vec3 v{0, 0, 0};
+        for (std::size_t k = 0; k < n; ++k) {
+            auto value = parse_f64(tokens_[k + 1]);
+            if (!value) return failure;
+            v[k] = *value;
+        }
+        into.push_back(v);
+        return std::nullopt;
+    }
+
+    // A 1-based index, or negative counting back from the latest element.
+    static std::optional<std::uint64_t> element(std::string_view text, std::size_t count, bool& malformed) {
+        long long k = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), k);
+        if (text.empty() || error != std::errc{} || end != text.data() + text.size() || k == 0) {
+            malformed = true;
+            return std::nullopt;
+        }
+        long long resolved = k > 0 ? k - 1 : static_cast<long long>(count) + k;
+        if (resolved < 0 || static_cast<unsigned long long>(resolved) >= count) return std::nullopt;
+        return static_cast<std::uint64_t>(resolved);
+    }
+
+    // One face corner "v", "v/t", "v//n" or "v/t/n": its vertex in the current model.
+    Failure corner(std::string_view text, std::uint32_t& vertex) {
+        std::string_view parts[3];
+        std::size_t count = 0;
+        for (std::size_t start = 0;;) {
+            std::size_t slash = text.find('/', start);
+            if (count == 3) return FACE_PARSE_ERROR;
+            parts[count++] = text.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+            if (slash == std::string_view::npos) break;
+            start = slash + 1;
+        }
+        bool malformed = false;
+        auto v = element(parts[0], file_positions_.size(), malformed);
+        if (malformed) return FACE_PARSE_ERROR;
+        if (!v) return VERTEX_INDEX_OUT_OF_BOUNDS;
+        std::uint64_t t = NO_INDEX, n = NO_INDEX;
+        if (count > 1 && !parts[1].empty()) {
+            auto found = element(parts[1], texcoords_.size(), malformed);
+            if (malformed) return FACE_PARSE_ERROR;
+            if (!found) return TEXCOORD_INDEX_OUT_OF_BOUNDS;
+            t = *found;
+        }
+        if (count > 2) {
+            auto found = element(parts[2], file_normals_.size(), malformed);
+            if (malformed) return FACE_PARSE_ERROR;
+            if (!found) return NORMAL_INDEX_OUT_OF_BOUNDS;
+            n = *found;
+        }
+        std::size_t before = vertices_.size();
+        vertex = vertices_.id_of({*v, t, n});
+        if (vertices_.size() > before) {
+            model_.positions.push_back(file_positions_[*v]);
+            if (n != NO_INDEX) model_.normals.push_back(file_normals_[n]);
+        }
+        return std::nullopt;
+    }
+
+    Failure face() {
+        corners_.clear();
+        for (std::size_t k = 1; k < tokens_.size(); ++k) {
+            std::uint32_t vertex = 0;
+            if (auto failure = corner(tokens_[k], vertex)) return failure;
+            corners_.push_back(vertex);
+        }
+        if (corners_.size() < 3) return INVALID_POLYGON;
+        for (std::size_t k = 1; k + 1 < corners_.size(); ++k) {
+            model_.indices.insert(model_.indices.end(), {corners_[0], corners_[k], corners_[k + 1]});
+        }
+        return std::nullopt;
+    }
+
+    void close_model() {
+        if (!model_.indices.empty()) models_.push_back(std::move(model_));
+        model_ = Model{};
+        vertices_ = WeldTable(16);
+    }
+
+    std::vector<std::string_view> tokens_;
+    std::vector<Vec3> file_positions_;
+    std::vector<Vec3> texcoords_;
+    std::vector<Vec3> file_normals_;
+    std::vector<std::uint32_t> corners_;
+    WeldTable vertices_{16};  // the current model's vertices by (position, texcoord, normal) index
+    Model model_;
+    std::vector<Model> models_;
+};
+
+}  // namespace
+
+std::expected<TriMesh, MeshError> read_obj_bytes(std::string_view bytes, std::string_view path) {
+    auto models = ObjParser().parse(bytes);
+    if (!models) return std::unexpected(MeshError::format(path, std::string(models.error())));
+    TriMesh merged;
+    bool normals_usable = true;
+    for (const Model& model : *models) {
+        auto offset = static_cast<std::uint32_t>(merged.positions.size());
+        merged.positions.insert(merged.positions.end(), model.positions.begin(), model.positions.end());
+        for (std::uint32_t index : model.indices) merged.indices.push_back(index + offset);
+        if (model.normals.size() != model.positions.size()) normals_usable = false;
+        if (normals_usable)
+            for (const Vec3& n : model.normals) merged.normals.push_back(unit_or_zero(n));
+    }
+    if (merged.indices.empty()) return std::unexpected(MeshError::format(path, "no faces"));
+    if (normals_usable) return checked_new(std::move(merged), path);
+    merged.normals.clear();
+    if (merged.indices.size() % 3 != 0)
+        return std::unexpected(MeshError::index_count_not_multiple_of_three(merged.indices.size()));
+    for (std::uint32_t index : merged.indices)
+        if (index >= merged.positions.size())
+            return std::unexpected(MeshError::index_out_of_range(index, merged.positions.size()));
+    flat_shaded(merged);
+    return checked_new(std::move(merged), path);
+}
+
+}  // namespace kalder

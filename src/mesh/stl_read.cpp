@@ -1,0 +1,201 @@
+// Binary and ASCII STL. A file beginning with "solid" is first tried as text
+// (or, when its first line is not "solid " text, by a lenient binary read);
+// when that yields no mesh, the strict binary parse decides.
+#include <bit>
+#include <cstdint>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "mesh/mesh_read.hpp"
+#include "mesh/number_text.hpp"
+#include "mesh/text.hpp"
+#include "mesh/text_lines.hpp"
+
+namespace kalder {
+
+namespace {
+
+constexpr std::size_t HEADER_BYTES = 84;
+constexpr std::size_t RECORD_BYTES = 50;
+constexpr std::string_view SHORT_READ = "failed to fill whole buffer";
+
+using Triangles = std::vector<std::array<Vec3, 3>>;
+
+std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + k]);
+    return v;
+}
+
+double f32_at(std::string_view bytes, std::size_t at) { return std::bit_cast<float>(u32_at(bytes, at)); }
+
+// The corners of `count` records that the caller has found present in full.
+// Counts above the triangle limit are refused before anything is allocated.
+std::expected<TriMesh, MeshError> records_to_mesh(std::string_view bytes, std::uint32_t count, std::string_view path) {
+    if (count > MAX_MESH_TRIANGLES) return std::unexpected(MeshError::too_many_triangles(path, count));
+    Triangles triangles(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t at = HEADER_BYTES + RECORD_BYTES * i + 12;
+        for (int corner = 0; corner < 3; ++corner)
+            for (int axis = 0; axis < 3; ++axis)
+                triangles[i][corner][axis] = f32_at(bytes, at + 12 * corner + 4 * axis);
+    }
+    return from_triangles(std::move(triangles), path);
+}
+
+// Why an attempt produced no mesh: a reader's text (the next step may still
+// succeed), or a mesh error that ends the read.
+using Attempt = std::expected<TriMesh, std::variant<std::string, MeshError>>;
+
+Attempt text_failure(std::string text) { return std::unexpected(std::move(text)); }
+
+Attempt mesh_or_error(std::expected<TriMesh, MeshError> mesh) {
+    if (mesh) return std::move(*mesh);
+    return std::unexpected(std::move(mesh.error()));
+}
+
+// The binary read behind the "solid" probe: the records that the header
+// counts, whatever follows them.
+Attempt lenient_binary(std::string_view bytes, std::string_view path) {
+    if (bytes.size() < HEADER_BYTES) return text_failure(std::string(SHORT_READ));
+    std::uint32_t count = u32_at(bytes, 80);
+    if ((bytes.size() - HEADER_BYTES) / RECORD_BYTES < count) return text_failure(std::string(SHORT_READ));
+    if (count == 0) return text_failure("no facets");
+    return mesh_or_error(records_to_mesh(bytes, count, path));
+}
+
+class AsciiStl {
+public:
+    AsciiStl(std::string_view bytes, std::string_view path) : lines_(bytes), path_(path) {}
+
+    Attempt parse() {
+        std::string_view first;
+        lines_.next(first);  // "solid ...", checked by the probe
+        std::size_t facets = 0;
+        for (;;) {
+            auto status = next_tokens();
+            if (!status) return text_failure(std::move(status.error()));
+            if (!*status) return text_failure("EOF while expecting facet or endsolid.");
+            if (tokens_.front() == "endsolid") break;
+            std::array<Vec3, 3> corners;
+            if (auto failure = facet(corners)) return text_failure(std::move(*failure));
+            // Facets past the triangle limit are counted, not kept: the file
+            // is refused whole unless a later line fails first.
+            if (++facets <= MAX_MESH_TRIANGLES) triangles_.push_back(corners);
+        }
+        if (facets == 0) return text_failure("no facets");
+        if (facets > MAX_MESH_TRIANGLES) return std::unexpected(MeshError::too_many_triangles(path_, facets));
+        return mesh_or_error(from_triangles(std::move(triangles_), path_));
+    }
+
+private:
+    using Failure = std::optional<std::string>;
+
+    // The next line with tokens: true, false at the end, or the failure of a line that is not UTF-8.
+    std::expected<bool, std::string> next_tokens() {
+        std::string_view line;
+        while (lines_.next(line)) {
+            if (!is_valid_utf8(line)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
+            split_unicode_whitespace(line, tokens_);
+            if (!tokens_.empty()) return true;
+        }
+        return false;
+    }
+
+    Failure expect_line(std::initializer_list<std::string_view> expected) {
+        std::vector<std::string_view> wanted(expected);
+        auto status = next_tokens();
+        if (!status) return std::move(status.error());
+        if (!*status) return "EOF while expecting " + quoted_token_list(wanted);
+        if (tokens_ != wanted) return "expected " + quoted_token_list(wanted) + ", got " + quoted_token_list(tokens_);
+        return std::nullopt;
+    }
+
+    Failure number(std::string_view token, double& out) {
+        auto value = parse_f32(token);
+        if (!value) return std::string(value.error());
+        if (std::isnan(*value)) return std::string("expected finite f32, got NaN which is Nan");
+        if (std::isinf(*value)) return std::string("expected finite f32, got ") + (*value < 0 ? "-inf" : "inf") + " which is Infinite";
+        out = *value;
+        return std::nullopt;
+    }
+
+    Failure numbers(std::size_t from, Vec3& out) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (auto failure = number(tokens_[from + axis], out[axis])) return failure;
+        return std::nullopt;
+    }
+
+    Failure facet(std::array<Vec3, 3>& corners) {
+        if (tokens_.size() != 5 || tokens_[0] != "facet" || tokens_[1] != "normal")
+            return "invalid facet header: " + quoted_token_list(tokens_);
+        Vec3 normal;
+        if (auto failure = numbers(2, normal)) return failure;
+        if (auto failure = expect_line({"outer", "loop"})) return failure;
+        for (Vec3& corner : corners) {
+            auto status = next_tokens();
+            if (!status) return std::move(status.error());
+            if (!*status) return std::string("EOF while expecting vertex");
+            if (tokens_.size() != 4 || tokens_[0] != "vertex")
+                return "vertex f32 f32 f32, got " + quoted_token_list(tokens_);
+            if (auto failure = numbers(1, corner)) return failure;
+        }
+        if (auto failure = expect_line({"endloop"})) return failure;
+        return expect_line({"endfacet"});
+    }
+
+    LineReader lines_;
+    std::string_view path_;
+    std::vector<std::string_view> tokens_;
+    Triangles triangles_;
+};
+
+// The first line (through its "\n") is "solid " text.
+bool first_line_is_solid_text(std::string_view bytes) {
+    std::size_t end = bytes.find('\n');
+    std::string_view line = end == std::string_view::npos ? bytes : bytes.substr(0, end + 1);
+    return line.starts_with("solid ") && is_valid_utf8(line);
+}
+
+Attempt text_attempt(std::string_view bytes, std::string_view path) {
+    if (first_line_is_solid_text(bytes)) return AsciiStl(bytes, path).parse();
+    return lenient_binary(bytes, path);
+}
+
+Attempt strict_binary(std::string_view bytes, std::string_view path) {
+    const std::size_t length = bytes.size();
+    if (length < HEADER_BYTES)
+        return text_failure(std::to_string(length) + " bytes is shorter than the " + std::to_string(HEADER_BYTES) +
+                            "-byte header");
+    std::uint32_t count = u32_at(bytes, 80);
+    std::uint64_t expected = HEADER_BYTES + std::uint64_t{RECORD_BYTES} * count;
+    if (length != expected)
+        return text_failure("header says " + std::to_string(count) + " facets (" + std::to_string(expected) +
+                            " bytes) but the file is " + std::to_string(length) + " bytes");
+    if (count == 0) return TriMesh{};
+    return mesh_or_error(records_to_mesh(bytes, count, path));
+}
+
+}  // namespace
+
+std::expected<TriMesh, MeshError> read_stl_bytes(std::string_view bytes, std::string_view path) {
+    std::optional<std::string> text_attempt_failure;
+    if (bytes.size() >= 5 && bytes.starts_with("solid")) {
+        Attempt attempt = text_attempt(bytes, path);
+        if (attempt) return std::move(*attempt);
+        if (auto* fatal = std::get_if<MeshError>(&attempt.error())) return std::unexpected(std::move(*fatal));
+        text_attempt_failure = std::get<std::string>(std::move(attempt.error()));
+    }
+    Attempt binary = strict_binary(bytes, path);
+    if (binary) return std::move(*binary);
+    if (auto* fatal = std::get_if<MeshError>(&binary.error())) return std::unexpected(std::move(*fatal));
+    const std::string& b = std::get<std::string>(binary.error());
+    if (text_attempt_failure)
+        return std::unexpected(
+            MeshError::format(path, "not ASCII STL (" + *text_attempt_failure + ") and not binary STL (" + b + ")"));
+    return std::unexpected(MeshError::format(path, "not binary STL (" + b + ")"));
+}
+
+}  // namespace kalder
