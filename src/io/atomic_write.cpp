@@ -102,18 +102,19 @@ bool names_directory(std::string_view path) {
 std::expected<void, IoError> write_file_atomically(const std::string& target, std::string_view bytes) {
     if (has_nul(target)) return std::unexpected(IoError::nul_in_path());
     if (names_directory(target)) return std::unexpected(IoError::from_os(EISDIR));
-    auto mode = existing_mode(target);
-    if (!mode) return std::unexpected(std::move(mode.error()));
+    auto existing = existing_mode(target);
+    if (!existing) return std::unexpected(std::move(existing.error()));
+    const std::optional<mode_t> kept_mode = *existing;
 
     // A replaced file's bits are set only once the file is private to us, so
     // a private target is never readable by others, not even for a moment.
-    auto created = create_temporary(target, *mode ? 0600 : 0666);
+    auto created = create_temporary(target, kept_mode ? 0600 : 0666);
     if (!created) return std::unexpected(std::move(created.error()));
     TemporaryFile temporary{std::move(created->first)};
     UniqueFd fd = std::move(created->second);
 
     if (auto written = write_all(fd.get(), bytes); !written) return written;
-    if (*mode && ::fchmod(fd.get(), **mode) != 0) return std::unexpected(IoError::from_os(errno));
+    if (kept_mode && ::fchmod(fd.get(), *kept_mode) != 0) return std::unexpected(IoError::from_os(errno));
     if (::fsync(fd.get()) != 0) return std::unexpected(IoError::from_os(errno));
     if (fd.close() != 0) return std::unexpected(IoError::from_os(errno));
     if (::rename(temporary.path.c_str(), target.c_str()) != 0) return std::unexpected(IoError::from_os(errno));

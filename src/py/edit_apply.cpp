@@ -12,8 +12,6 @@ PyResult<std::optional<LinkId>> apply_edit(Robot& document, Command command) {
 
 PyResult<std::optional<LinkId>> apply_to_copy(Robot& document, Robot copy, Command command) {
     CommandResult result = apply_command(copy, std::move(command));
-    // On refusal the copy is dropped on return; kalder.errors is imported
-    // while it still exists, which is harmless: nothing else can see it.
     if (!result) return fail(edit_error_to_py(std::move(result.error())));
     document = std::move(copy);
     return *result;

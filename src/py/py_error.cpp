@@ -1,5 +1,6 @@
 #include "py/py_ref.hpp"
 #include "py/interned.hpp"
+#include "py/raise_named.hpp"
 
 namespace kalder {
 
@@ -19,7 +20,18 @@ PyError fetch_error() {
     return PyError{PyRef::steal(value)};
 }
 
+namespace {
+
+// Builds a named error that is still only its class name and message.
+void build_if_named(PyError& error) {
+    if (!error.named) return;
+    error = build_named_error(*error.named);
+}
+
+}  // namespace
+
 void restore_error(PyError error) {
+    build_if_named(error);
     PyObject* value = error.exception.release();
     if (value == nullptr) {
         PyErr_SetString(PyExc_SystemError, "attempted to fetch exception but none was set");
@@ -36,6 +48,7 @@ PyError make_error(PyObject* type, std::string_view message) {
 }
 
 void add_note(PyError& error, std::string_view note) {
+    build_if_named(error);
     PyRef text = PyRef::steal(PyUnicode_FromStringAndSize(note.data(), static_cast<Py_ssize_t>(note.size())));
     auto method = interned::add_note();
     if (!text || !method) {

@@ -6,6 +6,8 @@
 #include <Python.h>
 
 #include <expected>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -45,8 +47,18 @@ private:
 // A Python exception that a call will raise: the exception instance, with the
 // traceback it carries. Made by fetching the pending exception or by building
 // one; handed back to the interpreter by the call frame.
+//
+// One of the system's own errors (a class of kalder.errors) is kept as its
+// class name and message instead, and built only when the frame hands it to
+// the interpreter, after the document's borrow has ended: building it runs
+// Python code, during which other threads run and must find the document free.
 struct PyError {
-    PyRef exception;
+    struct Named {
+        std::string class_name;
+        std::string message;
+    };
+    PyRef exception;             // null while `named` is still to be built
+    std::optional<Named> named = std::nullopt;
 };
 
 template <class T>

@@ -9,10 +9,14 @@
 
 namespace kalder {
 
-// Imports kalder.errors (afresh on every call: the interpreter's module cache
-// keeps that cheap, and a replaced module is honoured), looks up `class_name`
-// and calls it with `message`. Returns the exception to raise; when the
-// import, the lookup or the call fails, that failure instead.
+// The error of class `class_name` with `message`, built when the call frame
+// raises it (see PyError), after the document's borrow has ended.
 PyError raise_named(std::string_view class_name, std::string message);
+
+// Builds it: imports kalder.errors (afresh on every call: the interpreter's
+// module cache keeps that cheap, and a replaced module is honoured), looks up
+// the class and calls it with the message. Returns the exception to raise;
+// when the import, the lookup or the call fails, that failure instead.
+PyError build_named_error(const PyError::Named& named);
 
 }  // namespace kalder

@@ -1,0 +1,193 @@
+"""Saving while others save or load, saving over private or odd targets, and
+mesh paths that name files which are not regular files."""
+
+import multiprocessing
+import os
+import stat
+import subprocess
+import sys
+import textwrap
+
+import document_text as doc
+import pytest
+from edit_support import joint, raised, write_mesh
+from kalder import Robot, errors
+
+ROUNDS = 150
+
+
+def robot_named(name, links):
+    """A robot whose name and size tell which process saved it."""
+    robot = Robot(name)
+    for k in range(links):
+        robot.add_link(f"link_{k}", 0, joint(f"joint_{k}"))
+    return robot
+
+
+def save_in_a_loop(path, name, links, start):
+    """Saves its own robot to `path` again and again; after each save the file
+    must hold that robot unless another process saved the same path since.
+    Returns what went wrong, as text."""
+    robot = robot_named(name, links)
+    start.wait()
+    problems = []
+    for _ in range(ROUNDS):
+        try:
+            robot.save(path)
+            loaded = Robot.load(path)[0]
+            if loaded.name != name:
+                problems.append(f"{path} held {loaded.name}")
+        except Exception as error:  # noqa: BLE001 - every failure is the finding
+            problems.append(f"{type(error).__name__}: {error}")
+    return problems
+
+
+def load_in_a_loop(path, names, start):
+    start.wait()
+    problems = []
+    for _ in range(ROUNDS * 2):
+        try:
+            name = Robot.load(path)[0].name
+            if name not in names:
+                problems.append(f"loaded {name}")
+        except Exception as error:  # noqa: BLE001
+            problems.append(f"{type(error).__name__}: {error}")
+    return problems
+
+
+def run_together(jobs):
+    """Runs each (function, args) in its own process, started at once;
+    returns every problem they report."""
+    context = multiprocessing.get_context("spawn")
+    start = context.Manager().Event()
+    with context.Pool(len(jobs)) as pool:
+        pending = [pool.apply_async(function, (*args, start)) for function, args in jobs]
+        start.set()
+        return [problem for result in pending for problem in result.get(timeout=120)]
+
+
+def test_saves_of_two_targets_in_one_folder_never_mix(tmp_path):
+    # The two targets differ only in their extension.
+    problems = run_together([
+        (save_in_a_loop, (str(tmp_path / "arm.kalder"), "alpha", 3)),
+        (save_in_a_loop, (str(tmp_path / "arm.json"), "beta", 40)),
+    ])
+    assert problems == []
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["arm.json", "arm.kalder"]
+
+
+def test_a_reader_sees_one_whole_file_while_two_writers_save_it(tmp_path):
+    path = str(tmp_path / "arm.kalder")
+    robot_named("alpha", 3).save(path)
+    problems = run_together([
+        (save_in_a_loop, (path, "alpha", 3)),
+        (save_in_a_loop, (path, "beta", 40)),
+        (load_in_a_loop, (path, ("alpha", "beta"))),
+    ])
+    # A writer may find the other's robot after its own save; nothing else may happen.
+    assert [p for p in problems if not p.endswith("held alpha") and not p.endswith("held beta")] == []
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["arm.kalder"]
+
+
+@pytest.mark.parametrize("mode", [0o600, 0o640, 0o444, 0o755])
+def test_saving_over_a_file_keeps_its_permission_bits(tmp_path, mode):
+    path = tmp_path / "private.kalder"
+    Robot("arm").save(path)
+    path.chmod(mode)
+    Robot("arm2").save(path)
+    assert stat.S_IMODE(path.stat().st_mode) == mode
+    assert Robot.load(path)[0].name == "arm2"
+
+
+def test_a_new_file_gets_the_usual_mode(tmp_path):
+    mask = os.umask(0o027)
+    try:
+        Robot("arm").save(tmp_path / "new.kalder")
+    finally:
+        os.umask(mask)
+    assert stat.S_IMODE((tmp_path / "new.kalder").stat().st_mode) == 0o640
+
+
+@pytest.mark.parametrize("name", ["taken", "taken/", "fresh.kalder/", "taken/.", "arm.kalder/.."])
+def test_a_target_that_names_a_directory_is_refused_leaving_nothing_behind(tmp_path, name):
+    (tmp_path / "taken").mkdir()
+    Robot("arm").save(tmp_path / "arm.kalder")
+    before = (tmp_path / "arm.kalder").read_bytes()
+    path = str(tmp_path) + "/" + name
+    error = raised(lambda: Robot("other").save(path))
+    assert type(error) is errors.FileError
+    assert str(error) == f"{path}: Is a directory (os error 21)"
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["arm.kalder", "taken"]
+    assert list((tmp_path / "taken").iterdir()) == []
+    assert (tmp_path / "arm.kalder").read_bytes() == before
+
+
+# ---- mesh paths that are not regular files
+
+
+def in_child(code, timeout=20):
+    """Runs `code` in a fresh interpreter with a memory cap, so that a read
+    that never ends fails the test instead of hanging or filling memory."""
+    prelude = "import resource; resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))\n"
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, "-c", prelude + textwrap.dedent(code)], env=env, timeout=timeout,
+                          capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    return done.stdout
+
+
+@pytest.fixture
+def special_files(tmp_path):
+    fifo = tmp_path / "mesh.fifo"
+    os.mkfifo(fifo)
+    return ["/dev/zero", str(fifo)]
+
+
+def test_registering_a_device_or_fifo_as_a_mesh_is_refused_at_once(tmp_path, special_files):
+    write_mesh(tmp_path / "part.stl")
+    for path in special_files:
+        out = in_child(f"""
+            from kalder import Robot
+            robot = Robot("arm")
+            mesh = robot.add_asset({str(tmp_path / "part.stl")!r})
+            calls = [
+                lambda: robot.add_asset({path!r}),
+                lambda: robot.set_asset(mesh, {{"path": {path!r}, "scale": 1.0}}),
+                lambda: robot.add_link("l", 0, {joint()!r}, mesh={path!r}),
+            ]
+            for call in calls:
+                try:
+                    call()
+                    print("accepted")
+                except Exception as error:
+                    print(type(error).__name__, error)
+            print(robot.next_id, len(robot.assets()), len(robot.links()))
+        """)
+        assert out.splitlines() == [f"OSError {path}: Not a regular file"] * 3 + ["2 1 1"]
+
+
+def test_loading_a_document_whose_mesh_is_a_device_or_fifo_warns_at_once(tmp_path, special_files):
+    assets = {n: doc.asset(path) for n, path in enumerate(special_files, start=1)}
+    visuals = [doc.geom(10 + n, n) for n in assets]
+    path = tmp_path / "odd.kalder"
+    path.write_text(doc.text(links={0: doc.link("base_link", visuals=visuals)}, assets=assets, next_id=20))
+    out = in_child(f"""
+        from kalder import Robot
+        print(*Robot.load({str(path)!r})[1], sep="\\n")
+    """)
+    assert out.splitlines() == [
+        f"mesh m{n} ({p}) cannot be read: Not a regular file" for n, p in enumerate(special_files, start=1)
+    ]
+
+
+def test_loading_a_device_or_fifo_as_the_document_is_refused_at_once(special_files):
+    out = in_child(f"""
+        from kalder import Robot
+        for path in {special_files!r}:
+            try:
+                Robot.load(path)
+                print("loaded")
+            except Exception as error:
+                print(type(error).__name__, error)
+    """)
+    assert out.splitlines() == [f"FileError {path}: Not a regular file" for path in special_files]
