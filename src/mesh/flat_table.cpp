@@ -1,5 +1,6 @@
 #include "mesh/flat_table.hpp"
 
+#include <algorithm>
 #include <bit>
 
 namespace kalder {
@@ -30,12 +31,21 @@ WeldTable::WeldTable(std::size_t expected_keys) {
     slots_.assign(capacity_for(expected_keys), 0);
     mask_ = slots_.size() - 1;
     keys_.reserve(expected_keys);
+    recent_.resize(CACHE_SLOTS);
 }
 
 std::uint32_t WeldTable::id_of(const WeldKey& key) {
     const std::uint64_t h = hash_key(key);
+    Recent& recent = recent_[h & (CACHE_SLOTS - 1)];
+    if (recent.id_plus_one != 0 && recent.key == key) return recent.id_plus_one - 1;
+    std::uint32_t id = lookup(key, h);
+    recent = {key, id + 1};
+    return id;
+}
+
+std::uint32_t WeldTable::lookup(const WeldKey& key, std::uint64_t h) {
     const std::uint64_t tag = h & 0xFFFFFFFF00000000ull;
-    for (std::uint64_t i = h & mask_;; i = (i + 1) & mask_) {
+    for (std::uint64_t i = (h >> 12) & mask_;; i = (i + 1) & mask_) {
         std::uint64_t slot = slots_[i];
         if (slot == 0) {
             auto id = static_cast<std::uint32_t>(keys_.size());
@@ -58,47 +68,42 @@ void WeldTable::grow() {
     for (std::uint64_t slot : old) {
         if (slot == 0) continue;
         const std::uint64_t h = hash_key(keys_[(slot & 0xFFFFFFFFull) - 1]);
-        std::uint64_t i = h & mask_;
+        std::uint64_t i = (h >> 12) & mask_;
         while (slots_[i] != 0) i = (i + 1) & mask_;
         slots_[i] = slot;
     }
 }
 
-EdgeTable::EdgeTable(std::size_t expected_edges) {
-    slots_.resize(capacity_for(expected_edges));
-    mask_ = slots_.size() - 1;
-}
-
-void EdgeTable::add(std::uint32_t lo, std::uint32_t hi, std::uint32_t entry) {
-    constexpr std::uint64_t key_bits = (std::uint64_t{1} << COUNT_SHIFT) - 1;
-    const std::uint64_t key = (std::uint64_t{lo} << 31) | hi;
-    for (std::uint64_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
-        Slot& s = slots_[i];
-        if (s.key == EMPTY) {
-            s = {key | (std::uint64_t{1} << COUNT_SHIFT), entry, 0};
-            if (2 * ++used_ > slots_.size()) grow();
-            return;
-        }
-        if ((s.key & key_bits) == key) {
-            std::uint64_t count = s.key >> COUNT_SHIFT;
-            if (count == 1) s.second = entry;
-            if (count < 3) s.key = key | ((count + 1) << COUNT_SHIFT);
-            return;
+EdgeGroups::EdgeGroups(const TriMesh& mesh, const std::vector<std::uint32_t>& vertex_ids, std::size_t welded_count) {
+    const std::size_t t_count = mesh.triangle_count();
+    auto ends = [&](std::size_t t, std::uint32_t k) {
+        std::uint32_t a = vertex_ids[mesh.indices[3 * t + k]];
+        std::uint32_t b = vertex_ids[mesh.indices[3 * t + (k + 1) % 3]];
+        return std::pair{std::min(a, b), std::max(a, b)};
+    };
+    start_.assign(welded_count + 1, 0);
+    for (std::size_t t = 0; t < t_count; ++t) {
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            auto [lo, hi] = ends(t, k);
+            if (lo == hi) {
+                degenerate_ = true;
+                continue;
+            }
+            ++start_[lo + 1];
         }
     }
-}
-
-void EdgeTable::grow() {
-    constexpr std::uint64_t key_bits = (std::uint64_t{1} << COUNT_SHIFT) - 1;
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    mask_ = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (s.key == EMPTY) continue;
-        std::uint64_t i = mix(s.key & key_bits) & mask_;
-        while (slots_[i].key != EMPTY) i = (i + 1) & mask_;
-        slots_[i] = s;
+    for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
+    placed_.resize(start_.back());
+    std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
+    for (std::size_t t = 0; t < t_count; ++t) {
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            auto [lo, hi] = ends(t, k);
+            if (lo == hi) continue;
+            placed_[next[lo]++] = (std::uint64_t{hi} << 32) | static_cast<std::uint32_t>(3 * t + k);
+        }
     }
+    for (std::size_t v = 0; v + 1 < start_.size(); ++v)
+        std::sort(placed_.begin() + start_[v], placed_.begin() + start_[v + 1]);
 }
 
 }  // namespace kalder

@@ -17,6 +17,8 @@ using WeldKey = std::array<std::uint64_t, 3>;
 WeldKey weld_key(const Vec3& p);
 
 // Gives each distinct key an id, 0, 1, 2, ... in order of first appearance.
+// A small cache of recent keys sits in front of the table: mesh files list
+// a vertex's triangles close together, so most lookups end there.
 class WeldTable {
 public:
     explicit WeldTable(std::size_t expected_keys);
@@ -24,37 +26,47 @@ public:
     std::size_t size() const { return keys_.size(); }
 
 private:
+    static constexpr std::size_t CACHE_SLOTS = 4096;
+    struct Recent {
+        WeldKey key;
+        std::uint32_t id_plus_one = 0;  // 0 = empty
+    };
+    std::uint32_t lookup(const WeldKey& key, std::uint64_t hash);
     void grow();
     std::vector<std::uint64_t> slots_;  // hash tag in the high half, id + 1 in the low half; 0 = empty
     std::vector<WeldKey> keys_;         // by id
+    std::vector<Recent> recent_;
     std::uint64_t mask_ = 0;
 };
 
-// The entries (triangle and slot) along each edge, a pair of welded ids:
-// the first two are kept and the count stops at three.
-class EdgeTable {
+// Edges between welded vertices, grouped by their smaller end: the entries
+// (triangle and slot, 3 t + k) of each edge, for telling boundary, shared
+// and non-manifold edges apart. Built in three linear passes (count, place,
+// sort each vertex's few edges), without a hash table.
+class EdgeGroups {
 public:
-    explicit EdgeTable(std::size_t expected_edges);
-    void add(std::uint32_t lo, std::uint32_t hi, std::uint32_t entry);
-    // Calls f(count, first, second) for every edge; count is 1, 2 or 3 (three or more).
+    // `vertex_ids` holds the welded id of every position.
+    EdgeGroups(const TriMesh& mesh, const std::vector<std::uint32_t>& vertex_ids, std::size_t welded_count);
+    bool any_degenerate() const { return degenerate_; }
+    // Calls f(entries, count) for every edge with the entries along it, in no particular order.
     template <typename F>
     void for_each(F&& f) const {
-        for (const Slot& s : slots_)
-            if (s.key != EMPTY) f(static_cast<unsigned>(s.key >> COUNT_SHIFT), s.first, s.second);
+        for (std::size_t v = 0; v + 1 < start_.size(); ++v) {
+            std::size_t i = start_[v], end = start_[v + 1];
+            while (i < end) {
+                std::size_t j = i + 1;
+                while (j < end && (placed_[j] >> 32) == (placed_[i] >> 32)) ++j;
+                f(&placed_[i], j - i);
+                i = j;
+            }
+        }
     }
+    static std::uint32_t entry_of(std::uint64_t placed) { return static_cast<std::uint32_t>(placed); }
 
 private:
-    static constexpr std::uint64_t EMPTY = ~std::uint64_t{0};
-    static constexpr int COUNT_SHIFT = 62;
-    struct Slot {
-        std::uint64_t key = EMPTY;  // lo << 31 | hi, the count in the top two bits
-        std::uint32_t first = 0;
-        std::uint32_t second = 0;
-    };
-    void grow();
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-    std::uint64_t mask_ = 0;
+    std::vector<std::uint32_t> start_;  // per welded vertex, where its edges begin in placed_
+    std::vector<std::uint64_t> placed_; // larger end << 32 | entry
+    bool degenerate_ = false;
 };
 
 }  // namespace kalder

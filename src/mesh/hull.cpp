@@ -259,7 +259,14 @@ private:
         Vec3 ext = sub(hi, lo);
         double m = ext[1] > ext[2] ? ext[1] : ext[2];
         double largest = ext[0] > m ? ext[0] : m;
-        if (!(std::isfinite(largest) && largest > 0))
+        // A NaN can hide from the comparisons above (an infinity behind it
+        // too); such a point would then be chosen as a corner or an eye that
+        // sees nothing. Every non-finite coordinate fails as an infinite
+        // extent does.
+        bool finite = std::all_of(pts.begin(), pts.end(), [](const Vec3& p) {
+            return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+        });
+        if (!(finite && std::isfinite(largest) && largest > 0))
             return std::unexpected(MeshError::no_convex_hull("fewer than four distinct points"));
         return largest * 1e-10;
     }
@@ -313,22 +320,18 @@ private:
         return std::array<std::uint32_t, 4>{a, b, c, d};
     }
 
-    // The index proves invisibility only for finite coordinates; otherwise
-    // every live face is tested.
+    // Coordinates are finite here (tolerance() refuses others), so the index's bounds hold.
     void prepare_index() {
         const std::vector<Vec3>& pts = *points_;
         Vec3 lo = pts[0], hi = pts[0];
         double largest_magnitude = 0;
-        indexed_ = true;
         for (const Vec3& p : pts) {
             for (int i = 0; i < 3; ++i) {
-                if (!std::isfinite(p[i])) indexed_ = false;
                 lo[i] = std::min(lo[i], p[i]);
                 hi[i] = std::max(hi[i], p[i]);
                 largest_magnitude = std::max(largest_magnitude, std::fabs(p[i]));
             }
         }
-        if (!indexed_) return;
         Vec3 centre{0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
         // Every distance and bound carries a rounding error below 1e-14 of
         // the largest coordinate; the margin covers it a hundred times.
@@ -340,16 +343,11 @@ private:
         faces_.push_back(f);
         alive_.push_back(1);
         lists_.push_back({});
-        if (indexed_) index_.add(id, f);
+        index_.add(id, f);
     }
 
     void find_visible(const Vec3& eye) {
         visible_.clear();
-        if (!indexed_) {
-            for (std::uint32_t f = 0; f < faces_.size(); ++f)
-                if (alive_[f] && distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
-            return;
-        }
         index_.candidates(
             eye, eps_, [this](std::uint32_t f) { return alive_[f] != 0; },
             [this](std::uint32_t f) -> const Face& { return faces_[f]; },
@@ -438,7 +436,6 @@ private:
 
     const std::vector<Vec3>* points_ = nullptr;
     double eps_ = 0;
-    bool indexed_ = false;
     std::vector<Face> faces_;
     std::vector<std::uint8_t> alive_;
     std::vector<OutsideLists::List> lists_;

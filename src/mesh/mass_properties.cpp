@@ -17,35 +17,14 @@ void require_indices_in_range(const TriMesh& mesh) {
             throw std::out_of_range("mesh index " + std::to_string(index) + " names no position");
 }
 
-// Welds the corners of every triangle and adds its non-degenerate edges to
-// the table; `on_degenerate` is called for each skipped slot. With
-// `vertex_ids`, every position is welded in order first (so ids follow
-// position order); without, the corners are welded as triangles meet them.
-template <typename OnDegenerate>
-std::size_t add_edges(const TriMesh& mesh, EdgeTable& edges, std::vector<std::uint32_t>* vertex_ids,
-                      OnDegenerate&& on_degenerate) {
-    WeldTable weld(mesh.positions.size() / 4 + 16);
-    if (vertex_ids) {
-        vertex_ids->reserve(mesh.positions.size());
-        for (const Vec3& p : mesh.positions) vertex_ids->push_back(weld.id_of(weld_key(p)));
-    }
-    const std::size_t t_count = mesh.triangle_count();
-    for (std::size_t t = 0; t < t_count; ++t) {
-        std::uint32_t w[3];
-        for (int k = 0; k < 3; ++k) {
-            std::uint32_t index = mesh.indices[3 * t + k];
-            w[k] = vertex_ids ? (*vertex_ids)[index] : weld.id_of(weld_key(mesh.positions[index]));
-        }
-        for (std::uint32_t k = 0; k < 3; ++k) {
-            std::uint32_t a = w[k], b = w[(k + 1) % 3];
-            if (a == b) {
-                on_degenerate();
-                continue;
-            }
-            edges.add(std::min(a, b), std::max(a, b), static_cast<std::uint32_t>(3 * t + k));
-        }
-    }
-    return weld.size();
+// The welded id of every position, in position order.
+std::vector<std::uint32_t> weld(const TriMesh& mesh, std::size_t& welded_count) {
+    WeldTable table(mesh.positions.size() / 4 + 16);
+    std::vector<std::uint32_t> ids;
+    ids.reserve(mesh.positions.size());
+    for (const Vec3& p : mesh.positions) ids.push_back(table.id_of(weld_key(p)));
+    welded_count = table.size();
+    return ids;
 }
 
 struct Sums {
@@ -92,11 +71,14 @@ Sums signed_tetrahedron_sums(const TriMesh& mesh) {
 TriangleAdjacency triangle_adjacency(const TriMesh& mesh) {
     require_indices_in_range(mesh);
     TriangleAdjacency out;
-    EdgeTable edges(3 * mesh.triangle_count() / 2 + 16);
-    out.welded_count = add_edges(mesh, edges, &out.vertex_ids, [] {});
+    std::size_t welded = 0;
+    out.vertex_ids = weld(mesh, welded);
+    out.welded_count = welded;
     out.neighbors.resize(mesh.triangle_count());
-    edges.for_each([&out](unsigned count, std::uint32_t first, std::uint32_t second) {
+    EdgeGroups edges(mesh, out.vertex_ids, welded);
+    edges.for_each([&out](const std::uint64_t* entries, std::size_t count) {
         if (count != 2) return;
+        std::uint32_t first = EdgeGroups::entry_of(entries[0]), second = EdgeGroups::entry_of(entries[1]);
         out.neighbors[first / 3][first % 3] = second / 3;
         out.neighbors[second / 3][second % 3] = first / 3;
     });
@@ -105,12 +87,12 @@ TriangleAdjacency triangle_adjacency(const TriMesh& mesh) {
 
 bool is_closed(const TriMesh& mesh) {
     require_indices_in_range(mesh);
-    EdgeTable edges(3 * mesh.triangle_count() / 2 + 16);
-    bool degenerate = false;
-    add_edges(mesh, edges, nullptr, [&degenerate] { degenerate = true; });
-    if (degenerate || mesh.triangle_count() == 0) return mesh.triangle_count() == 0 ? true : false;
+    std::size_t welded = 0;
+    std::vector<std::uint32_t> ids = weld(mesh, welded);
+    EdgeGroups edges(mesh, ids, welded);
+    if (edges.any_degenerate()) return false;
     bool closed = true;
-    edges.for_each([&closed](unsigned count, std::uint32_t, std::uint32_t) { closed = closed && count == 2; });
+    edges.for_each([&closed](const std::uint64_t*, std::size_t count) { closed = closed && count == 2; });
     return closed;
 }
 

@@ -19,9 +19,19 @@ std::expected<std::string, MeshError> file_bytes(std::string_view path) {
 }  // namespace
 
 std::string mesh_extension(std::string_view path) {
+    // The last component: trailing "/" and "." components name no file of their own.
+    for (;;) {
+        if (path.size() > 1 && path.ends_with('/')) {
+            path.remove_suffix(1);
+        } else if (path.ends_with("/.")) {
+            path.remove_suffix(1);
+        } else {
+            break;
+        }
+    }
     std::size_t slash = path.rfind('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    // A path ending in "/", "." or ".." names no file, so it has no extension.
+    // A root, an empty path, "." or ".." is no ordinary name: no extension.
     if (name.empty() || name == "." || name == "..") return {};
     std::size_t dot = extension_dot(name);
     if (dot == std::string_view::npos) return {};

@@ -120,7 +120,8 @@ private:
         return static_cast<std::uint64_t>(resolved);
     }
 
-    // One face corner "v", "v/t", "v//n" or "v/t/n": its vertex in the current model.
+    // One face corner "v", "v/t", "v//n" or "v/t/n" (an empty part names
+    // nothing): its vertex in the current model.
     Failure corner(std::string_view text, std::uint32_t& vertex) {
         std::string_view parts[3];
         std::size_t count = 0;
@@ -142,7 +143,7 @@ private:
             if (!found) return TEXCOORD_INDEX_OUT_OF_BOUNDS;
             t = *found;
         }
-        if (count > 2) {
+        if (count > 2 && !parts[2].empty()) {
             auto found = element(parts[2], file_normals_.size(), malformed);
             if (malformed) return FACE_PARSE_ERROR;
             if (!found) return NORMAL_INDEX_OUT_OF_BOUNDS;

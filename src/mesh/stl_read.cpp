@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "mesh/flat_build.hpp"
 #include "mesh/mesh_read.hpp"
 #include "mesh/number_text.hpp"
 #include "mesh/text.hpp"
@@ -31,18 +32,18 @@ std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
 
 double f32_at(std::string_view bytes, std::size_t at) { return std::bit_cast<float>(u32_at(bytes, at)); }
 
-// The corners of `count` records that the caller has found present in full.
+// The mesh of `count` records that the caller has found present in full.
 // Counts above the triangle limit are refused before anything is allocated.
 std::expected<TriMesh, MeshError> records_to_mesh(std::string_view bytes, std::uint32_t count, std::string_view path) {
     if (count > MAX_MESH_TRIANGLES) return std::unexpected(MeshError::too_many_triangles(path, count));
-    Triangles triangles(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t at = HEADER_BYTES + RECORD_BYTES * i + 12;
+    TriMesh mesh = flat_triangles(count, [bytes](std::size_t i) {
+        const std::size_t at = HEADER_BYTES + RECORD_BYTES * i + 12;
+        std::array<Vec3, 3> corners;
         for (int corner = 0; corner < 3; ++corner)
-            for (int axis = 0; axis < 3; ++axis)
-                triangles[i][corner][axis] = f32_at(bytes, at + 12 * corner + 4 * axis);
-    }
-    return from_triangles(std::move(triangles), path);
+            for (int axis = 0; axis < 3; ++axis) corners[corner][axis] = f32_at(bytes, at + 12 * corner + 4 * axis);
+        return corners;
+    });
+    return checked_new(std::move(mesh), path);
 }
 
 // Why an attempt produced no mesh: a reader's text (the next step may still

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "mesh/flat_build.hpp"
+
 namespace kalder {
 
 namespace {
@@ -76,22 +78,8 @@ void flat_shaded(TriMesh& mesh) {
 
 std::expected<TriMesh, MeshError> from_triangles(std::vector<std::array<Vec3, 3>> triangles,
                                                  std::string_view path) {
-    TriMesh mesh;
-    const std::size_t t = triangles.size();
-    mesh.positions.reserve(3 * t);
-    mesh.normals.reserve(3 * t);
-    mesh.indices.reserve(3 * t);
-    // The positions are the corners in order, so flat shading them adds only
-    // the normals: built here in one pass.
-    for (const auto& [a, b, c] : triangles) {
-        Vec3 n = face_normal(a, b, c);
-        mesh.positions.push_back(a);
-        mesh.positions.push_back(b);
-        mesh.positions.push_back(c);
-        mesh.normals.insert(mesh.normals.end(), 3, n);
-    }
+    TriMesh mesh = flat_triangles(triangles.size(), [&triangles](std::size_t i) { return triangles[i]; });
     triangles = {};
-    for (std::size_t k = 0; k < 3 * t; ++k) mesh.indices.push_back(static_cast<std::uint32_t>(k));
     return checked_new(std::move(mesh), path);
 }
 

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "mesh/mesh_read.hpp"
+
+using namespace kalder;
+
+namespace {
+
+std::string write_temp(const std::string& name, const std::string& bytes) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+const std::string ONE_TRIANGLE_OBJ = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+const std::string ONE_FACET_STL =
+    "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n";
+
+}  // namespace
+
+TEST(MeshExtension, IsTheLowercasedTextAfterTheLastDot) {
+    struct Case {
+        const char* path;
+        const char* extension;
+    } cases[] = {
+        {"a.stl", "stl"},     {"/x/Part.STL", "stl"}, {"a.b.ObJ", "obj"}, {"model.tar.obj", "obj"},
+        {"Part.PLY", "ply"},  {"mesh.", ""},          {".obj", ""},       {"noext", ""},
+        {"/", ""},            {"", ""},               {"a.stl/..", ""},   {".", ""},
+        {"./", ""},           {"x.\xff", ""},         {"a.St\xc3\xa9", "st\xc3\xa9"},
+        // Trailing "/" and "." components belong to no name: the directory's name counts.
+        {"dir.stl/", "stl"},  {"dir.OBJ/.//", "obj"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mesh_extension(c.path), c.extension) << c.path;
+}
+
+TEST(LoadMesh, ChoosesTheReaderByExtension) {
+    std::string stl = write_temp("UPPER.STL", ONE_FACET_STL);
+    std::string obj = write_temp("model.tar.obj", ONE_TRIANGLE_OBJ);
+    for (const std::string& path : {stl, obj}) {
+        auto mesh = load_mesh(path);
+        ASSERT_TRUE(mesh) << mesh.error().text();
+        EXPECT_EQ(mesh->triangle_count(), 1u);
+    }
+    // The extension decides, not the content.
+    std::string obj_named_stl = write_temp("really_obj.stl", ONE_TRIANGLE_OBJ);
+    auto wrong = load_mesh(obj_named_stl);
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error().kind, MeshErrorKind::Format);
+
+    struct Case {
+        const char* path;
+        const char* text;
+    } unsupported[] = {
+        {"Part.PLY", "Part.PLY: unsupported format \".ply\" (STL and OBJ are supported)"},
+        {"dir/.obj", "dir/.obj: unsupported format \".\" (STL and OBJ are supported)"},
+        {"noext", "noext: unsupported format \".\" (STL and OBJ are supported)"},
+    };
+    for (const Case& c : unsupported) EXPECT_EQ(load_mesh(c.path).error().text(), c.text);
+}
+
+TEST(LoadMesh, ReadsOnlyRegularFiles) {
+    std::string fifo = testing::TempDir() + "kalder_mesh_fifo.stl";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string directory = testing::TempDir() + "kalder_mesh_dir.obj";
+    ::mkdir(directory.c_str(), 0700);
+    std::string missing = testing::TempDir() + "kalder_missing.stl";
+    struct Case {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {fifo, fifo + ": Not a regular file"},
+        {directory, directory + ": Is a directory (os error 21)"},
+        {missing, missing + ": No such file or directory (os error 2)"},
+    };
+    for (const Case& c : cases) {
+        auto mesh = load_mesh(c.path);
+        ASSERT_FALSE(mesh) << c.path;
+        EXPECT_EQ(mesh.error().kind, MeshErrorKind::Io);
+        EXPECT_EQ(mesh.error().text(), c.text);
+    }
+    auto device = read_stl("/dev/zero");
+    ASSERT_FALSE(device);
+    EXPECT_EQ(device.error().text(), "/dev/zero: Not a regular file");
+    ::unlink(fifo.c_str());
+    ::rmdir(directory.c_str());
+}
