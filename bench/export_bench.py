@@ -29,10 +29,11 @@ LINKS = 30
 
 
 def make_meshes(folder: Path) -> list[str]:
-    """30 closed spheres of ~100,000 triangles, each a little different."""
+    """30 closed tori of 100,352 triangles, each a little different."""
     paths = []
     for i in range(LINKS):
-        mesh = trimesh.creation.uv_sphere(radius=0.05 + 0.001 * i, count=[224, 224])
+        mesh = trimesh.creation.torus(major_radius=0.05 + 0.001 * i, minor_radius=0.02, major_sections=224,
+                                      minor_sections=224)
         mesh.apply_scale([1.0, 1.0 + 0.01 * i, 1.2])
         path = folder / f"part_{i:02d}.stl"
         mesh.export(str(path))
@@ -58,13 +59,15 @@ def make_robot(paths: list[str]) -> kalder.Robot:
     return robot
 
 
-def tofile_seconds(out: Path) -> tuple[float, int]:
-    """One ndarray.tofile per STL file the export wrote, of the same bytes."""
-    arrays = [(path, np.fromfile(path, dtype=np.uint8)) for path in sorted((out / "meshes").glob("*.stl"))]
-    target = out / "tofile"
-    target.mkdir(exist_ok=True)
+def tofile_seconds(meshes: Path, out: Path) -> tuple[float, int]:
+    """One ndarray.tofile per STL file the export wrote, of the same bytes,
+    into a fresh directory each time as the export's own writes are."""
+    arrays = [(path, np.fromfile(path, dtype=np.uint8)) for path in sorted(meshes.glob("*.stl"))]
+    runs = iter(range(1000))
 
     def write_all():
+        target = out / f"tofile_{next(runs)}"
+        target.mkdir(parents=True)
         for path, array in arrays:
             array.tofile(target / path.name)
 
@@ -99,7 +102,7 @@ def main() -> None:
             for name in ("reading", "hulling", "mass", "writing"):
                 print(f"  {name:<8} {phases[name]:8.3f} s  {100 * phases[name] / total:5.1f} %")
             stl_writing = phases["writing"] - phases["xml_text"]
-            tofile, size = tofile_seconds(tmp / "phases")
+            tofile, size = tofile_seconds(tmp / "phases" / "run_0" / "meshes", tmp / "tofile")
             assert size == phases["stl_bytes"]
             print(f"STL writing           {stl_writing:8.3f} s  ({size / stl_writing / 1e6:7.1f} MB/s)")
             print(f"ndarray.tofile        {tofile:8.3f} s  ({size / tofile / 1e6:7.1f} MB/s)")

@@ -2,7 +2,8 @@
 // the meshes, hulling, mass properties, and writing (MJCF and URDF text, the
 // STL files). Usage: export_phases <document.kalder> <out dir> [repeats]
 // Prints one JSON object of seconds (best of the repeats) and the bytes of
-// STL written; it asserts nothing about speed.
+// STL written; it asserts nothing about speed. Each timed write goes to a
+// fresh directory <out dir>/run_<k>.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,8 +76,10 @@ int main(int argc, char** argv) {
         stl_bytes = 0;
         for (const auto& [name, mesh] : model->meshes) stl_bytes += write_binary_stl(*mesh).size();
     });
+    int run = 0;
     const double writing = best_seconds(repeats, [&] {
-        auto written = write_export(*model, ExportOptions{}, out);
+        // A fresh directory each time: files are created, never replaced.
+        auto written = write_export(*model, ExportOptions{}, out + "/run_" + std::to_string(run++));
         if (!written) std::fprintf(stderr, "%s\n", written.error().message().c_str()), std::exit(1);
     });
     std::printf(

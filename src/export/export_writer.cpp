@@ -19,7 +19,8 @@ std::string join_path(std::string_view dir, std::string_view name) {
 }
 
 std::expected<void, ExportIoError> write_export_file(const std::string& path, std::string_view text) {
-    if (auto written = write_file_atomically(path, text); !written) {
+    // An export is easily written again: its files are not synced one by one.
+    if (auto written = write_file_atomically(path, text, Durability::Cached); !written) {
         return std::unexpected(ExportIoError{path, std::move(written.error())});
     }
     return {};
