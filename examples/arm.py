@@ -1,4 +1,4 @@
-"""Build a small arm from mesh files, edit it, pose it, save and reload it.
+"""Build a small arm from mesh files, weigh a link, edit it, pose it, save and reload it.
 
 Run with:  bash scripts/example.sh
 """
@@ -62,6 +62,11 @@ def main() -> None:
                          mesh=beam, material="aluminium")
     tool = arm.add_link("tool", upper, revolute("wrist", 0.25), mesh=beam, material="PLA")
     print(arm)
+
+    # The beam is 5 x 5 x 25 cm of aluminium (2700 kg/m³): 1.6875 kg.
+    mass, com, inertia = arm.inertial(upper)
+    print(f"upper_arm weighs {mass:.4f} kg, centre of mass at {com}, "
+          f"inertia about it Ixx {inertia[0][0]:.3e}, Izz {inertia[2][2]:.3e} kg·m²")
 
     elbow = arm.parent_joint(upper)
     print("forward kinematics with the elbow at 90 degrees:")

@@ -10,11 +10,11 @@
 //   5. the body runs with the document and the converted values;
 //   6. the borrow is released on every path, and the outcome handed back.
 //
-// A callable is declared by its parameter table and its body, e.g.
+// A callable is declared by its parameter table and its body, in one place
+// with its name and help text (method.hpp), e.g.
 //
 //   using SubtreeParams = Params<Required<"link", arg::Id<LinkId>>>;
-//   PyResult<PyRef> subtree(const Robot& robot, LinkId link);
-//   robot_method<"subtree", Access::Shared, SubtreeParams, subtree>(subtree_doc)
+//   PyResult<PyRef> body(const Robot& robot, LinkId link);
 //
 // The body of an Access::Shared method takes `const Robot&` first, of an
 // Access::Exclusive one `Robot&`, of an Access::Static one (static methods,
@@ -197,8 +197,9 @@ PyCFunction as_cfunction(F* function) {
 
 }  // namespace frame
 
-// Rows of the method tables. `doc` begins with the text signature line, then
-// "--" and an empty line, as the interpreter's signature introspection expects.
+// Rows of the method tables (method_row in method.hpp builds them). `doc`
+// begins with the text signature line, then "--" and an empty line, as the
+// interpreter's signature introspection expects.
 
 // A method of Robot taking arguments (fastcall with keywords); Access::Static
 // makes it a static method.

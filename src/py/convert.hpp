@@ -5,7 +5,9 @@
 //
 // The `arg::` types are the converters named in parameter tables (see
 // call_frame.hpp): each has `type` and `static PyResult<type> convert(PyObject*)`,
-// where the object is null when an optional argument was not given.
+// where the object is null when an optional argument was not given. One that
+// may be left out also has `static std::string default_text()`, the default
+// as the text signature shows it.
 #pragma once
 
 #include <Python.h>
@@ -17,8 +19,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
+#include "core/json_number.hpp"
 #include "py/fixed_string.hpp"
 #include "py/py_ref.hpp"
 
@@ -121,9 +125,10 @@ struct NoneOr {
         if (!value) return fail(std::move(value.error()));
         return type{std::move(*value)};
     }
+    static std::string default_text() { return "None"; }
 };
 
-// Absent: the default of the text signature; otherwise C's conversion.
+// Absent: the default (a flag or a number); otherwise C's conversion.
 template <class C, auto Default>
 struct Or {
     using type = typename C::type;
@@ -131,9 +136,16 @@ struct Or {
         if (object == nullptr) return type{Default};
         return C::convert(object);
     }
+    // As Python writes the literal: "False", "1.0".
+    static std::string default_text() {
+        if constexpr (std::is_same_v<decltype(Default), bool>)
+            return Default ? "True" : "False";
+        else
+            return json_f64_text(Default);
+    }
 };
 
-// The same for a text default.
+// Absent: the text Default; otherwise a str.
 template <FixedString Default>
 struct TextOr {
     using type = std::string;
@@ -141,6 +153,7 @@ struct TextOr {
         if (object == nullptr) return std::string(Default.c_str());
         return extract_string(object);
     }
+    static std::string default_text() { return "\"" + std::string(Default.c_str()) + "\""; }
 };
 
 // A value-shaped argument (pose, joint dict, ...) handed to the body as the
@@ -149,6 +162,7 @@ struct TextOr {
 struct Object {
     using type = PyObject*;
     static PyResult<type> convert(PyObject* object) { return object; }
+    static std::string default_text() { return "None"; }
 };
 
 }  // namespace arg

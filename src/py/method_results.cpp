@@ -1,7 +1,7 @@
 #include "py/method_results.hpp"
 
 #include "py/convert.hpp"
-#include "py/doc_ids.hpp"
+#include "values/doc_ids.hpp"
 #include "py/edit_apply.hpp"
 #include "py/py_values.hpp"
 

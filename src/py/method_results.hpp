@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/robot.hpp"
-#include "py/doc_value.hpp"
+#include "values/doc_value.hpp"
 #include "py/py_ref.hpp"
 
 namespace kalder::methods {

@@ -1,15 +1,22 @@
-// The edit methods that change the shape of the tree: add_link, add_geom,
-// remove_link, remove_geom, reparent, set_root, rename_link, rename_joint.
+// The edits that add, remove and rename links, joints and geoms: add_link,
+// remove_link, rename_link, rename_joint, add_geom, remove_geom. Every one
+// holds the document exclusively and goes through the one edit road
+// (edit_apply.hpp); value-shaped arguments are read after the simple ones,
+// their failures labelled.
+#include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/internal_error.hpp"
 #include "core/json_number.hpp"
 #include "py/edit_apply.hpp"
-#include "py/edit_methods.hpp"
 #include "py/mesh_registration.hpp"
+#include "py/method.hpp"
 #include "py/py_values.hpp"
+#include "py/robot_methods.hpp"
 
-namespace kalder::edit_methods {
+namespace kalder::methods {
 namespace {
 
 // Through the shared rounding: a component beyond the 32-bit range becomes
@@ -18,67 +25,102 @@ Rgba narrowed(const std::array<double, 4>& color) {
     return {narrow_to_f32(color[0]), narrow_to_f32(color[1]), narrow_to_f32(color[2]), narrow_to_f32(color[3])};
 }
 
+struct add_link
+    : RobotMethod<"add_link", Access::Exclusive,
+                  Params<Required<"name", arg::Text>, Required<"parent", LinkArg>, Required<"joint", arg::Object>,
+                         KeywordOnly<"mesh", arg::NoneOr<arg::Path>>, KeywordOnly<"scale", arg::Or<arg::F64, 1.0>>,
+                         KeywordOnly<"fix_up", arg::Object>, KeywordOnly<"material", MaybeText>>> {
+    static constexpr const char* doc =
+        "`AddLink`: a new link under `parent` with `joint` as its parent joint\n"
+        "(a joint dict; `parent` / `child` in it are ignored). With `mesh`,\n"
+        "the file is registered first and one geom at identity is the link's\n"
+        "visual. Returns the new link's id; `parent_joint` gives the joint's.";
+
+    static PyResult<PyRef> body(Robot& document, std::string name, LinkId parent, PyObject* joint_object,
+                                std::optional<std::string> mesh, double scale, PyObject* fix_up_object,
+                                std::optional<std::string> material) {
+        auto joint = joint_arg(joint_object);
+        if (!joint) return fail(std::move(joint.error()));
+        auto fix_up = parse_fix_up(fix_up_object);
+        if (!fix_up) return fail(std::move(fix_up.error()));
+
+        Link link;  // collision SameAsVisual, inertial Computed without override
+        link.name = std::move(name);
+        link.material = std::move(material);
+        // Every id is taken on the copy, so a refusal anywhere uses up none.
+        Robot copy = document;
+        if (mesh) {
+            auto asset = register_mesh_asset(copy, *mesh, scale, *fix_up);
+            if (!asset) return fail(std::move(asset.error()));
+            const GeomId geom{allocate_id(copy)};
+            link.visuals.push_back(Geom{.id = geom, .mesh = *asset, .pose = Pose::identity(), .color = {}});
+        }
+        auto created = apply_to_copy(document, std::move(copy), AddLink{parent, std::move(*joint), std::move(link)});
+        if (!created) return fail(std::move(created.error()));
+        if (!*created) throw InternalError("AddLink returns the link it created");
+        return uint_to_py((*created)->value);
+    }
+};
+
+struct remove_link : RobotMethod<"remove_link", Access::Exclusive, Params<Required<"link", LinkArg>>> {
+    static constexpr const char* doc = "`RemoveLink`: the link, its parent joint and its whole subtree.";
+    static PyResult<PyRef> body(Robot& document, LinkId link) {
+        return apply_edit_returning_none(document, RemoveLink{link});
+    }
+};
+
+struct rename_link
+    : RobotMethod<"rename_link", Access::Exclusive, Params<Required<"link", LinkArg>, Required<"name", arg::Text>>> {
+    static constexpr const char* doc = "";
+    static PyResult<PyRef> body(Robot& document, LinkId link, std::string name) {
+        return apply_edit_returning_none(document, RenameLink{link, std::move(name)});
+    }
+};
+
+struct rename_joint : RobotMethod<"rename_joint", Access::Exclusive,
+                                  Params<Required<"joint", JointArg>, Required<"name", arg::Text>>> {
+    static constexpr const char* doc = "";
+    static PyResult<PyRef> body(Robot& document, JointId joint, std::string name) {
+        return apply_edit_returning_none(document, RenameJoint{joint, std::move(name)});
+    }
+};
+
+struct add_geom : RobotMethod<"add_geom", Access::Exclusive,
+                              Params<Required<"link", LinkArg>, Required<"mesh", MeshArg>,
+                                     KeywordOnly<"pose", arg::Object>, KeywordOnly<"color", arg::NoneOr<arg::Floats<4>>>>> {
+    static constexpr const char* doc =
+        "`AddGeom`: a visual of asset `mesh` on `link`, at `pose` (identity\n"
+        "by default). Returns the geom's id.";
+
+    static PyResult<PyRef> body(Robot& document, LinkId link, MeshId mesh, PyObject* pose_object,
+                                std::optional<std::array<double, 4>> color) {
+        auto given_pose = optional_value_arg(pose_object, "pose", pose_from_value);
+        if (!given_pose) return fail(std::move(given_pose.error()));
+        const Pose pose = given_pose->value_or(Pose::identity());
+        std::optional<Rgba> rgba;
+        if (color) rgba = narrowed(*color);
+
+        Robot copy = document;
+        const GeomId geom{allocate_id(copy)};
+        auto added = apply_to_copy(document, std::move(copy),
+                                   AddGeom{link, Geom{.id = geom, .mesh = mesh, .pose = pose, .color = rgba}});
+        if (!added) return fail(std::move(added.error()));
+        return uint_to_py(geom.value);
+    }
+};
+
+struct remove_geom
+    : RobotMethod<"remove_geom", Access::Exclusive, Params<Required<"link", LinkArg>, Required<"geom", GeomArg>>> {
+    static constexpr const char* doc = "";
+    static PyResult<PyRef> body(Robot& document, LinkId link, GeomId geom) {
+        return apply_edit_returning_none(document, RemoveGeom{link, geom});
+    }
+};
+
 }  // namespace
 
-PyResult<PyRef> add_link(Robot& document, std::string name, LinkId parent, PyObject* joint_object,
-                         std::optional<std::string> mesh, double scale, PyObject* fix_up_object,
-                         std::optional<std::string> material) {
-    auto joint = joint_arg(joint_object);
-    if (!joint) return fail(std::move(joint.error()));
-    auto fix_up = parse_fix_up(fix_up_object);
-    if (!fix_up) return fail(std::move(fix_up.error()));
-
-    kalder::Link link;  // collision SameAsVisual, inertial Computed without override
-    link.name = std::move(name);
-    link.material = std::move(material);
-    // Every id is taken on the copy, so a refusal anywhere uses up none.
-    Robot copy = document;
-    if (mesh) {
-        auto asset = register_mesh_asset(copy, *mesh, scale, *fix_up);
-        if (!asset) return fail(std::move(asset.error()));
-        const GeomId geom{allocate_id(copy)};
-        link.visuals.push_back(kalder::Geom{.id = geom, .mesh = *asset, .pose = Pose::identity(), .color = {}});
-    }
-    auto created = apply_to_copy(document, std::move(copy), AddLink{parent, std::move(*joint), std::move(link)});
-    if (!created) return fail(std::move(created.error()));
-    if (!*created) throw InternalError("AddLink returns the link it created");
-    return uint_to_py((*created)->value);
+std::span<const PyMethodDef> structure_methods() {
+    return method_rows<add_link, remove_link, rename_link, rename_joint, add_geom, remove_geom>();
 }
 
-PyResult<PyRef> add_geom(Robot& document, LinkId link, MeshId mesh, PyObject* pose_object,
-                         std::optional<std::array<double, 4>> color) {
-    auto given_pose = optional_value_arg(pose_object, "pose", pose_from_value);
-    if (!given_pose) return fail(std::move(given_pose.error()));
-    const Pose pose = given_pose->value_or(Pose::identity());
-    std::optional<Rgba> rgba;
-    if (color) rgba = narrowed(*color);
-
-    Robot copy = document;
-    const GeomId geom{allocate_id(copy)};
-    auto added = apply_to_copy(document, std::move(copy),
-                               AddGeom{link, kalder::Geom{.id = geom, .mesh = mesh, .pose = pose, .color = rgba}});
-    if (!added) return fail(std::move(added.error()));
-    return uint_to_py(geom.value);
-}
-
-PyResult<PyRef> remove_link(Robot& document, LinkId link) { return apply_edit_returning_none(document, RemoveLink{link}); }
-
-PyResult<PyRef> rename_link(Robot& document, LinkId link, std::string name) {
-    return apply_edit_returning_none(document, RenameLink{link, std::move(name)});
-}
-
-PyResult<PyRef> rename_joint(Robot& document, JointId joint, std::string name) {
-    return apply_edit_returning_none(document, RenameJoint{joint, std::move(name)});
-}
-
-PyResult<PyRef> remove_geom(Robot& document, LinkId link, GeomId geom) {
-    return apply_edit_returning_none(document, RemoveGeom{link, geom});
-}
-
-PyResult<PyRef> reparent(Robot& document, LinkId link, LinkId new_parent, bool keep_world_pose) {
-    return apply_edit_returning_none(document, Reparent{link, new_parent, keep_world_pose});
-}
-
-PyResult<PyRef> set_root(Robot& document, LinkId link) { return apply_edit_returning_none(document, SetRoot{link}); }
-
-}  // namespace kalder::edit_methods
+}  // namespace kalder::methods

@@ -6,8 +6,8 @@
 #include "py/convert.hpp"
 #include "py/panic.hpp"
 #include "py/py_ref.hpp"
+#include "py/robot_methods.hpp"
 #include "py/robot_object.hpp"
-#include "py/rotation_functions.hpp"
 
 namespace kalder {
 namespace {
@@ -40,12 +40,13 @@ PyResult<void> add_listed(PyObject* module, const char* name, PyObject* value) {
     return {};
 }
 
-PyResult<void> add_function(PyObject* module, PyMethodDef* def) {
+PyResult<void> add_function(PyObject* module, const PyMethodDef& def) {
     PyRef module_name = PyRef::steal(PyModule_GetNameObject(module));
     if (!module_name) return fail_pending();
-    PyRef function = PyRef::steal(PyCFunction_NewEx(def, module, module_name.get()));
+    // The interpreter takes the row as writable but never writes to it.
+    PyRef function = PyRef::steal(PyCFunction_NewEx(const_cast<PyMethodDef*>(&def), module, module_name.get()));
     if (!function) return fail_pending();
-    return add_listed(module, def->ml_name, function.get());
+    return add_listed(module, def.ml_name, function.get());
 }
 
 int module_exec(PyObject* module) noexcept {
@@ -58,7 +59,7 @@ int module_exec(PyObject* module) noexcept {
         if (!version_text) return fail_pending();
         if (auto added = add_listed(module, "__version__", version_text.get()); !added) return added;
         if (auto added = add_listed(module, "Robot", robot_type_object()); !added) return added;
-        for (PyMethodDef* def = rotation_function_defs(); def->ml_name != nullptr; ++def) {
+        for (const PyMethodDef& def : methods::rotation_functions()) {
             if (auto added = add_function(module, def); !added) return added;
         }
         return {};

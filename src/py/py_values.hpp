@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "core/robot.hpp"
-#include "py/doc_ids.hpp"
-#include "py/doc_read.hpp"
-#include "py/doc_value.hpp"
+#include "values/doc_ids.hpp"
+#include "values/doc_read.hpp"
+#include "values/doc_value.hpp"
 #include "py/py_ref.hpp"
 
 namespace kalder {

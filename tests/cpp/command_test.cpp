@@ -5,8 +5,10 @@
 
 #include "core/command.hpp"
 #include "core/internal_error.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
 
@@ -14,12 +16,6 @@ Joint fixed_joint(std::string name) {
     Joint joint;
     joint.name = std::move(name);
     return joint;
-}
-
-LinkId add_link(Robot& robot, LinkId parent, const std::string& name) {
-    auto result = apply_command(robot, AddLink{parent, fixed_joint(name + "_joint"), Link{.name = name}});
-    if (!result || !*result) throw std::runtime_error("fixture link was refused");
-    return **result;
 }
 
 // l0 with one child l1 "arm" (joint j2) carrying the asset m3 placed twice
@@ -33,12 +29,6 @@ Robot arm_robot() {
     link.collision = Meshes{{Geom{.id = GeomId{6}, .mesh = MeshId{3}}}};
     robot.next_id = 7;
     return robot;
-}
-
-void expect_refused(const CommandResult& result, CommandErrorKind kind, const std::string& message) {
-    ASSERT_FALSE(result.has_value()) << message;
-    EXPECT_EQ(result.error().kind, kind) << message;
-    EXPECT_EQ(result.error().message, message);
 }
 
 std::vector<GeomId> visual_ids(const Link& link) {

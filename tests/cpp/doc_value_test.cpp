@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "py/doc_ids.hpp"
-#include "py/doc_read.hpp"
-#include "py/doc_value.hpp"
-#include "py/doc_write.hpp"
+#include "values/doc_ids.hpp"
+#include "values/doc_read.hpp"
+#include "values/doc_value.hpp"
+#include "values/doc_write.hpp"
 
 using namespace kalder;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/document_json.hpp"
-#include "json_test_support.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
 using namespace kalder::testing;

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "export/export_error.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
 using IE = InertialError;
@@ -17,8 +19,6 @@ TEST(InertialError, Messages) {
         InertialError error;
         std::string expected;
     };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {{IE::NoDensity{}}, "no material and no density override"},
         {{IE::MissingMaterial{"unobtainium"}}, "unknown material \"unobtainium\""},
@@ -28,10 +28,10 @@ TEST(InertialError, Messages) {
         {{IE::NonPositiveMass{0.0}}, "mass 0 is not positive"},
         {{IE::NonPositiveMass{-2.5}}, "mass -2.5 is not positive"},
         {{IE::NonPositiveMass{-1e21}}, "mass -1000000000000000000000 is not positive"},
-        {{IE::NonPositiveMass{-inf}}, "mass -inf is not positive"},
+        {{IE::NonPositiveMass{-kInf}}, "mass -inf is not positive"},
         {{IE::NonFinite{}}, "the inertial has a non-finite value"},
         {{IE::NotSymmetric{}}, "the inertia tensor is not symmetric"},
-        {{IE::NotPositiveDefinite{{nan, -inf, 1234.5678}}},
+        {{IE::NotPositiveDefinite{{kNaN, -kInf, 1234.5678}}},
          "the inertia tensor is not positive-definite (principal moments NaN, -inf, 1234.568)"},
         {{IE::TriangleInequality{{0.0, 1.25, 1e20}}},
          "the principal moments 0.000, 1.250, 100000000000000000000.000 violate the triangle inequality "

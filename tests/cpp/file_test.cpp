@@ -18,13 +18,12 @@
 #include "core/finite_check.hpp"
 #include "io/fnv.hpp"
 #include "core/paths.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
-
-const double NaN = std::numeric_limits<double>::quiet_NaN();
-const double Inf = std::numeric_limits<double>::infinity();
 
 void write_bytes(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -54,7 +53,7 @@ std::string message_of(const std::expected<LoadedDocument, FileError>& result) {
     return result ? "loaded" : fmt_file_error(result.error());
 }
 
-class DocumentFile : public testing::Test {
+class DocumentFile : public ::testing::Test {
 protected:
     std::string dir;  // an absolute, normalised directory of its own
 
@@ -319,43 +318,43 @@ TEST_F(DocumentFile, SaveRefusesNumbersTheFileCannotHold) {
         std::string what;
     };
     const std::vector<Case> cases = {
-        {[](Robot& r) { r.assets.at(MeshId{2}).scale = NaN; }, "scale of mesh m2"},
-        {[](Robot& r) { (*r.assets.at(MeshId{1}).fix_up)[3] = Inf; }, "fix_up of mesh m1"},
-        {[](Robot& r) { r.links.at(LinkId{0}).visuals[0].pose.r[0] = NaN; }, "pose of geom g5 of link l0"},
+        {[](Robot& r) { r.assets.at(MeshId{2}).scale = kNaN; }, "scale of mesh m2"},
+        {[](Robot& r) { (*r.assets.at(MeshId{1}).fix_up)[3] = kInf; }, "fix_up of mesh m1"},
+        {[](Robot& r) { r.links.at(LinkId{0}).visuals[0].pose.r[0] = kNaN; }, "pose of geom g5 of link l0"},
         {[](Robot& r) { (*r.links.at(LinkId{0}).visuals[0].color)[2] = INFINITY; }, "color of geom g5 of link l0"},
-        {[](Robot& r) { std::get<Meshes>(r.links.at(LinkId{6}).collision).items[0].pose.t[1] = -Inf; },
+        {[](Robot& r) { std::get<Meshes>(r.links.at(LinkId{6}).collision).items[0].pose.t[1] = -kInf; },
          "pose of geom g8 of link l6"},
-        {[](Robot& r) { std::get<Override>(r.links.at(LinkId{6}).inertial).mass = NaN; }, "mass of link l6"},
-        {[](Robot& r) { std::get<Override>(r.links.at(LinkId{6}).inertial).com[2] = NaN; }, "com of link l6"},
-        {[](Robot& r) { std::get<Override>(r.links.at(LinkId{6}).inertial).inertia[8] = Inf; },
+        {[](Robot& r) { std::get<Override>(r.links.at(LinkId{6}).inertial).mass = kNaN; }, "mass of link l6"},
+        {[](Robot& r) { std::get<Override>(r.links.at(LinkId{6}).inertial).com[2] = kNaN; }, "com of link l6"},
+        {[](Robot& r) { std::get<Override>(r.links.at(LinkId{6}).inertial).inertia[8] = kInf; },
          "inertia of link l6"},
-        {[](Robot& r) { r.links.at(LinkId{6}).inertial = Hybrid{Inf}; }, "mass of link l6"},
-        {[](Robot& r) { r.links.at(LinkId{6}).inertial = Computed{NaN}; }, "density_override of link l6"},
+        {[](Robot& r) { r.links.at(LinkId{6}).inertial = Hybrid{kInf}; }, "mass of link l6"},
+        {[](Robot& r) { r.links.at(LinkId{6}).inertial = Computed{kNaN}; }, "density_override of link l6"},
         {[](Robot& r) {
-             r.links.at(LinkId{0}).collision = Primitives{{Sphere{Pose{}, 0.1}, Capsule{Pose{}, 0.1, NaN}}};
+             r.links.at(LinkId{0}).collision = Primitives{{Sphere{Pose{}, 0.1}, Capsule{Pose{}, 0.1, kNaN}}};
          },
          "length of collision primitive 1 of link l0"},
-        {[](Robot& r) { r.links.at(LinkId{0}).collision = Primitives{{Box{Pose{}, {1.0, Inf, 1.0}}}}; },
+        {[](Robot& r) { r.links.at(LinkId{0}).collision = Primitives{{Box{Pose{}, {1.0, kInf, 1.0}}}}; },
          "size of collision primitive 0 of link l0"},
         {[](Robot& r) {
              Cylinder c{Pose{}, 0.1, 0.2};
-             c.pose.t[0] = NaN;
+             c.pose.t[0] = kNaN;
              r.links.at(LinkId{0}).collision = Primitives{{c}};
          },
          "pose of collision primitive 0 of link l0"},
-        {[](Robot& r) { r.joints.at(JointId{9}).limits->effort = Inf; }, "limits of joint j9"},
-        {[](Robot& r) { r.joints.at(JointId{9}).dynamics.armature = NaN; }, "dynamics of joint j9"},
+        {[](Robot& r) { r.joints.at(JointId{9}).limits->effort = kInf; }, "limits of joint j9"},
+        {[](Robot& r) { r.joints.at(JointId{9}).dynamics.armature = kNaN; }, "dynamics of joint j9"},
         {[](Robot& r) {
              r.joints.at(JointId{9}).kind = JointKind::Fixed;  // validation skips a fixed joint's axis
-             r.joints.at(JointId{9}).axis[0] = NaN;
+             r.joints.at(JointId{9}).axis[0] = kNaN;
          },
          "axis of joint j9"},
-        {[](Robot& r) { r.frames.at(FrameId{7}).pose.t[2] = NaN; }, "pose of frame f7"},
+        {[](Robot& r) { r.frames.at(FrameId{7}).pose.t[2] = kNaN; }, "pose of frame f7"},
         {[](Robot& r) { r.materials.at("steel").color[3] = NAN; }, "color of material \"steel\""},
         // Two at once: the first in file order (links before assets) is named.
         {[](Robot& r) {
-             r.assets.at(MeshId{1}).scale = Inf;
-             r.links.at(LinkId{6}).visuals[0].pose.t[0] = NaN;
+             r.assets.at(MeshId{1}).scale = kInf;
+             r.links.at(LinkId{6}).visuals[0].pose.t[0] = kNaN;
          },
          "pose of geom g7 of link l6"},
     };
@@ -374,7 +373,7 @@ TEST_F(DocumentFile, SaveRefusesNumbersTheFileCannotHold) {
 
     // An asset that no geom uses is not written, so its numbers do not matter.
     Robot r = sample_robot();
-    r.assets.at(MeshId{3}).scale = NaN;
+    r.assets.at(MeshId{3}).scale = kNaN;
     EXPECT_EQ(message_of(save_document(r, target)), "saved");
     EXPECT_FALSE(first_non_finite_number(sample_robot()));
 }

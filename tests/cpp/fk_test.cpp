@@ -6,42 +6,18 @@
 
 #include "core/fk.hpp"
 #include "core/robot.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-const double kHalf = std::sqrt(0.5);
-
+// The joint j{id} and its child link l{child}, put straight into the document.
 Joint& add_joint(Robot& r, std::uint32_t id, std::uint32_t parent, std::uint32_t child, JointKind kind,
                  Pose origin = {}, Vec3 axis = {0.0, 0.0, 1.0}) {
     r.links[LinkId{child}].name = "l" + std::to_string(child);
-    Joint& j = r.joints[JointId{id}];
-    j.name = "j" + std::to_string(id);
-    j.kind = kind;
-    j.parent = LinkId{parent};
-    j.child = LinkId{child};
-    j.origin = origin;
-    j.axis = axis;
-    if (kind == JointKind::Revolute || kind == JointKind::Prismatic) j.limits = Limits{-1.0, 1.0, 1.0, 1.0};
-    return j;
-}
-
-void expect_near(const Vec3& actual, const Vec3& expected) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-12) << "component " << i;
-}
-
-void expect_same_rotation(const Quat& actual, const Quat& expected) {
-    // q and -q are the same rotation.
-    const double dot = actual[0] * expected[0] + actual[1] * expected[1] + actual[2] * expected[2] +
-                       actual[3] * expected[3];
-    EXPECT_NEAR(std::fabs(dot), 1.0, 1e-12);
-}
-
-void expect_pose_near(const Pose& actual, const Pose& expected) {
-    expect_near(actual.t, expected.t);
-    expect_same_rotation(actual.r, expected.r);
+    return put_joint(r, id, parent, child, kind, origin, axis);
 }
 
 // Where the link frame's x axis points in the world.

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "core/inertial_check.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 Inertia diag(double a, double b, double c) { return {a, 0, 0, 0, b, 0, 0, 0, c}; }
 

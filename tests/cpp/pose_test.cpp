@@ -4,20 +4,12 @@
 #include <vector>
 
 #include "core/pose.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
-
-const double kHalf = std::sqrt(0.5);
-
-void expect_near(const Vec3& actual, const Vec3& expected, double tolerance = 1e-12) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
-}
-
-void expect_near(const Quat& actual, const Quat& expected) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-12) << "component " << i;
-}
 
 Vec3 times(const Mat3& m, const Vec3& v) {
     Vec3 out{};

@@ -8,28 +8,15 @@
 #include "core/command.hpp"
 #include "core/fk.hpp"
 #include "core/validate.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
 
-Quat about_x(double angle) { return {std::sin(angle / 2), 0.0, 0.0, std::cos(angle / 2)}; }
-Quat about_z(double angle) { return {0.0, 0.0, std::sin(angle / 2), std::cos(angle / 2)}; }
-
-Joint joint_of(JointKind kind, Pose origin) {
-    Joint joint;
-    joint.kind = kind;
-    joint.origin = origin;
-    if (kind == JointKind::Revolute || kind == JointKind::Prismatic) joint.limits = Limits{-1.0, 1.0, 1.0, 1.0};
-    return joint;
-}
-
-LinkId add_link(Robot& robot, LinkId parent, const std::string& name, Joint joint) {
-    joint.name = name + "_joint";
-    auto result = apply_command(robot, AddLink{parent, std::move(joint), Link{.name = name}});
-    if (!result || !*result) throw std::runtime_error("fixture link was refused: " + result.error().message);
-    return **result;
-}
+// Poses reached through chains of compositions and inverses.
+constexpr double kPoseTolerance = 1e-9;
 
 // l0 ─j2 fixed─ l1 ─j4 revolute─ l3 ─j6 fixed─ l5 ─j8 fixed─ l7, and l0 ─j10 fixed─ l9.
 // Every origin is turned and shifted so that pose mistakes show up.
@@ -41,22 +28,6 @@ Robot arm_robot() {
     add_link(robot, LinkId{5}, "tip", joint_of(JointKind::Fixed, {{0.1, 0.0, 0.2}, about_x(-0.7)}));
     add_link(robot, LinkId{0}, "side", joint_of(JointKind::Fixed, {{0.0, -2.0, 0.5}, about_x(1.1)}));
     return robot;
-}
-
-void expect_pose_near(const Pose& actual, const Pose& expected) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual.t[i], expected.t[i], 1e-9) << "t[" << i << "]";
-    // q and -q are the same rotation.
-    const double sign = actual.r[0] * expected.r[0] + actual.r[1] * expected.r[1] + actual.r[2] * expected.r[2] +
-                                    actual.r[3] * expected.r[3] < 0
-                            ? -1.0
-                            : 1.0;
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(sign * actual.r[i], expected.r[i], 1e-9) << "r[" << i << "]";
-}
-
-void expect_refused(const CommandResult& result, CommandErrorKind kind, const std::string& message) {
-    ASSERT_FALSE(result.has_value()) << message;
-    EXPECT_EQ(result.error().kind, kind) << message;
-    EXPECT_EQ(result.error().message, message);
 }
 
 std::vector<std::uint32_t> keys_of(const auto& map) {
@@ -137,7 +108,7 @@ TEST(Reparent, KeepsTheOriginOrTheWorldPose) {
     const WorldPoses after = forward_kinematics(kept, {});
     for (const auto& [link, pose] : before) {
         SCOPED_TRACE(to_string(link));
-        expect_pose_near(after.at(link), pose);
+        expect_pose_near(after.at(link), pose, kPoseTolerance);
     }
 }
 
@@ -170,7 +141,7 @@ TEST(SetRoot, ReversesTheFixedPathAndKeepsEveryRelativePose) {
         EXPECT_EQ(now.parent, was.child);
         EXPECT_EQ(now.child, was.parent);
         EXPECT_EQ(now.name, was.name);
-        expect_pose_near(compose(was.origin, now.origin), Pose::identity());
+        expect_pose_near(compose(was.origin, now.origin), Pose::identity(), kPoseTolerance);
         Joint kept = was;
         std::swap(kept.parent, kept.child);
         kept.origin = now.origin;
@@ -183,7 +154,7 @@ TEST(SetRoot, ReversesTheFixedPathAndKeepsEveryRelativePose) {
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [link, pose] : before) {
         SCOPED_TRACE(to_string(link));
-        expect_pose_near(after.at(link), compose(inverse(new_root_was), pose));
+        expect_pose_near(after.at(link), compose(inverse(new_root_was), pose), kPoseTolerance);
     }
 }
 
@@ -225,16 +196,16 @@ TEST(MoveJointFrame, ReExpressesTheChildLinksContents) {
     const WorldPoses after = forward_kinematics(robot, {});
     for (LinkId link : {LinkId{0}, LinkId{1}, LinkId{5}, LinkId{7}, LinkId{9}}) {
         SCOPED_TRACE(to_string(link));
-        expect_pose_near(after.at(link), before.at(link));
+        expect_pose_near(after.at(link), before.at(link), kPoseTolerance);
     }
     const Link& now = robot.links.at(LinkId{3});
     for (std::size_t i = 0; i < now.visuals.size(); ++i) {
         SCOPED_TRACE("visual " + std::to_string(i));
         expect_pose_near(compose(after.at(LinkId{3}), now.visuals[i].pose),
-                         compose(before.at(LinkId{3}), old.links.at(LinkId{3}).visuals[i].pose));
+                         compose(before.at(LinkId{3}), old.links.at(LinkId{3}).visuals[i].pose), kPoseTolerance);
     }
     expect_pose_near(compose(after.at(LinkId{3}), robot.frames.at(FrameId{1}).pose),
-                     compose(before.at(LinkId{3}), old.frames.at(FrameId{1}).pose));
+                     compose(before.at(LinkId{3}), old.frames.at(FrameId{1}).pose), kPoseTolerance);
     EXPECT_EQ(robot.frames.at(FrameId{2}), old.frames.at(FrameId{2}));
     // Only the joints leaving l3 are re-expressed.
     EXPECT_NE(robot.joints.at(JointId{6}).origin, old.joints.at(JointId{6}).origin);
@@ -259,8 +230,8 @@ TEST(MoveJointFrame, SameOriginChangesOnlyTheAxis) {
     const Robot old = robot;
     ASSERT_TRUE(apply_command(robot, MoveJointFrame{JointId{4}, old.joints.at(JointId{4}).origin, {1.0, 0.0, 0.0}}));
     EXPECT_EQ(robot.joints.at(JointId{4}).axis, (Vec3{1.0, 0.0, 0.0}));
-    expect_pose_near(robot.joints.at(JointId{6}).origin, old.joints.at(JointId{6}).origin);
-    expect_pose_near(robot.frames.at(FrameId{1}).pose, old.frames.at(FrameId{1}).pose);
+    expect_pose_near(robot.joints.at(JointId{6}).origin, old.joints.at(JointId{6}).origin, kPoseTolerance);
+    expect_pose_near(robot.frames.at(FrameId{1}).pose, old.frames.at(FrameId{1}).pose, kPoseTolerance);
 }
 
 // An origin whose rotation cannot be inverted would fill the child's poses,

@@ -7,13 +7,12 @@
 
 #include "core/robot.hpp"
 #include "core/validate.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<std::string> messages(const Robot& robot) {
     std::vector<std::string> out;
@@ -27,27 +26,16 @@ std::vector<IssueKind> kinds(const Robot& robot) {
     return out;
 }
 
-void add_link(Robot& r, std::uint32_t id, std::string name = "") {
+void put_link(Robot& r, std::uint32_t id, std::string name = "") {
     r.links[LinkId{id}].name = name.empty() ? "l" + std::to_string(id) : std::move(name);
-}
-
-Joint& add_joint(Robot& r, std::uint32_t id, std::uint32_t parent, std::uint32_t child,
-                 JointKind kind = JointKind::Fixed) {
-    Joint& j = r.joints[JointId{id}];
-    j.name = "j" + std::to_string(id);
-    j.kind = kind;
-    j.parent = LinkId{parent};
-    j.child = LinkId{child};
-    if (kind == JointKind::Revolute || kind == JointKind::Prismatic) j.limits = Limits{-1.0, 1.0, 1.0, 1.0};
-    return j;
 }
 
 // l0 root with children l1..l{n} hanging from it by fixed joints j{100+i}.
 Robot star(std::uint32_t n) {
     Robot r = new_robot("r");
     for (std::uint32_t i = 1; i <= n; ++i) {
-        add_link(r, i);
-        add_joint(r, 100 + i, 0, i);
+        put_link(r, i);
+        put_joint(r, 100 + i, 0, i);
     }
     return r;
 }
@@ -71,10 +59,10 @@ TEST(IdentifierRule, AcceptsLetterOrUnderscoreThenNameCharacters) {
 TEST(Validation, NewDocumentAndTreeAreValid) {
     EXPECT_TRUE(validation_errors(new_robot("r")).empty());
     Robot r = star(3);
-    add_link(r, 4);
-    add_joint(r, 9, 2, 4, JointKind::Revolute);
-    add_joint(r, 10, 4, 5, JointKind::Continuous);
-    add_link(r, 5);
+    put_link(r, 4);
+    put_joint(r, 9, 2, 4, JointKind::Revolute);
+    put_joint(r, 10, 4, 5, JointKind::Continuous);
+    put_link(r, 5);
     EXPECT_TRUE(validation_errors(r).empty());
     EXPECT_FALSE(first_validation_error(r).has_value());
 }
@@ -97,11 +85,11 @@ TEST(Validation, MissingRootComesFirstAndTheRestIsStillChecked) {
 
 TEST(Validation, ParentJointsOfTheRootAndOfSharedChildren) {
     Robot r = star(2);
-    add_joint(r, 1, 1, 0);
-    add_joint(r, 2, 2, 0);
+    put_joint(r, 1, 1, 0);
+    put_joint(r, 2, 2, 0);
     // l2 gets two more parent joints: each is reported against the first.
-    add_joint(r, 200, 1, 2);
-    add_joint(r, 201, 0, 2);
+    put_joint(r, 200, 1, 2);
+    put_joint(r, 201, 0, 2);
     EXPECT_EQ(messages(r), (std::vector<std::string>{
                                "joint j1 makes the root link a child",
                                "joint j2 makes the root link a child",
@@ -113,47 +101,47 @@ TEST(Validation, ParentJointsOfTheRootAndOfSharedChildren) {
 
 TEST(Validation, LoopsAreReportedOnceFromTheirSmallestId) {
     Robot two = new_robot("r");
-    add_link(two, 1);
-    add_link(two, 2);
-    add_joint(two, 3, 1, 2);
-    add_joint(two, 4, 2, 1);
+    put_link(two, 1);
+    put_link(two, 2);
+    put_joint(two, 3, 1, 2);
+    put_joint(two, 4, 2, 1);
     EXPECT_EQ(messages(two), (std::vector<std::string>{"links form a loop: l1 \u2192 l2"}));
 
     // l5's parent is l3, l3's is l9, l9's is l5; l1 hangs below l5 and starts the walk.
     Robot hanging = new_robot("r");
-    for (std::uint32_t id : {1u, 3u, 5u, 9u}) add_link(hanging, id);
-    add_joint(hanging, 10, 5, 1);
-    add_joint(hanging, 11, 3, 5);
-    add_joint(hanging, 12, 9, 3);
-    add_joint(hanging, 13, 5, 9);
+    for (std::uint32_t id : {1u, 3u, 5u, 9u}) put_link(hanging, id);
+    put_joint(hanging, 10, 5, 1);
+    put_joint(hanging, 11, 3, 5);
+    put_joint(hanging, 12, 9, 3);
+    put_joint(hanging, 13, 5, 9);
     EXPECT_EQ(messages(hanging), (std::vector<std::string>{"links form a loop: l3 \u2192 l9 \u2192 l5"}));
 
     Robot self = new_robot("r");
-    add_link(self, 1);
-    add_joint(self, 2, 1, 1);
+    put_link(self, 1);
+    put_joint(self, 2, 1, 1);
     EXPECT_EQ(messages(self), (std::vector<std::string>{"links form a loop: l1"}));
 }
 
 TEST(Validation, DetachedSubtreeReportsOnlyItsTop) {
     Robot r = new_robot("r");
-    for (std::uint32_t id = 1; id <= 4; ++id) add_link(r, id);
-    add_joint(r, 10, 1, 2);
-    add_joint(r, 11, 2, 3);
-    add_joint(r, 12, 1, 4);
+    for (std::uint32_t id = 1; id <= 4; ++id) put_link(r, id);
+    put_joint(r, 10, 1, 2);
+    put_joint(r, 11, 2, 3);
+    put_joint(r, 12, 1, 4);
     EXPECT_EQ(messages(r), (std::vector<std::string>{"link l1 has no parent joint"}));
 
     // Hanging below a link that is not in the document: the walk stops there.
     Robot missing = new_robot("r");
-    add_link(missing, 1);
-    add_link(missing, 2);
-    add_joint(missing, 10, 99, 1);
-    add_joint(missing, 11, 1, 2);
+    put_link(missing, 1);
+    put_link(missing, 2);
+    put_joint(missing, 10, 99, 1);
+    put_joint(missing, 11, 1, 2);
     EXPECT_EQ(messages(missing), (std::vector<std::string>{"joint j10 refers to missing link l99"}));
 }
 
 TEST(Validation, DanglingJointEndsParentFirst) {
     Robot r = new_robot("r");
-    add_joint(r, 3, 8, 9);
+    put_joint(r, 3, 8, 9);
     EXPECT_EQ(messages(r), (std::vector<std::string>{
                                "joint j3 refers to missing link l8",
                                "joint j3 refers to missing link l9",
@@ -329,9 +317,9 @@ TEST(Validation, UnorderedLimitsWriteShortestPlainDecimals) {
 TEST(Validation, EveryStepInItsFixedOrder) {
     Robot r = star(2);
     r.root = LinkId{60};
-    add_link(r, 3);                       // no parent joint
-    add_joint(r, 1, 2, 60);               // makes the (missing) root a child
-    add_joint(r, 2, 70, 2);               // second parent of l2, missing parent link
+    put_link(r, 3);                       // no parent joint
+    put_joint(r, 1, 2, 60);               // makes the (missing) root a child
+    put_joint(r, 2, 70, 2);               // second parent of l2, missing parent link
     r.links.at(LinkId{1}).visuals = {Geom{GeomId{9}, MeshId{9}, {}, {}}};
     r.links.at(LinkId{1}).material = "gold";
     r.frames[FrameId{1}] = Frame{"f", LinkId{80}, {}};
@@ -370,8 +358,8 @@ TEST(Validation, LargeDocumentsWithoutRecursionOrQuadraticScans) {
     constexpr std::uint32_t n = 100000;
     Robot chain = new_robot("r");
     for (std::uint32_t i = 1; i <= n; ++i) {
-        add_link(chain, i);
-        add_joint(chain, n + i, i - 1, i, JointKind::Continuous);
+        put_link(chain, i);
+        put_joint(chain, n + i, i - 1, i, JointKind::Continuous);
     }
     EXPECT_TRUE(validation_errors(chain).empty());
 

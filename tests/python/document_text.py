@@ -7,9 +7,8 @@ and replaces the parts given.
 
 import json
 
+from conftest import IDENTITY
 from kalder import Robot
-
-IDENTITY = {"t": [0.0, 0.0, 0.0], "r": [0.0, 0.0, 0.0, 1.0]}
 
 
 def pose(t=(0.0, 0.0, 0.0), r=(0.0, 0.0, 0.0, 1.0)):
@@ -49,13 +48,6 @@ def frame(name, parent, at=IDENTITY):
 
 def asset(path, content_hash=0, scale=1.0, fix_up=None):
     return {"path": str(path), "content_hash": content_hash, "scale": scale, "fix_up": fix_up}
-
-
-def fnv1a_64(data: bytes) -> int:
-    value = 0xCBF29CE484222325
-    for byte in data:
-        value = ((value ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
-    return value
 
 
 def envelope(**parts):

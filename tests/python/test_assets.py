@@ -5,7 +5,7 @@ import os
 import pathlib
 
 import pytest
-from edit_support import TETRA_OBJ, TETRA_STL, fnv1a_64, joint, raised, unchanged_by, write_mesh
+from conftest import TETRA_OBJ, TETRA_STL, fnv1a_64, joint, raised, unchanged_by, write_mesh
 
 from kalder import Robot, errors
 

@@ -5,7 +5,7 @@ set_inertial, set_collision."""
 import math
 
 import pytest
-from edit_support import joint, raised, unchanged_by, write_mesh
+from conftest import joint, raised, unchanged_by, write_mesh
 
 from kalder import Robot, errors
 

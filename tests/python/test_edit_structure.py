@@ -6,7 +6,7 @@ import math
 import sys
 
 import pytest
-from edit_support import IDENTITY, joint, raised, unchanged_by, write_mesh
+from conftest import IDENTITY, joint, raised, unchanged_by, write_mesh
 
 import kalder
 from kalder import Robot, errors

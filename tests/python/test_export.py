@@ -13,7 +13,7 @@ import numpy as np
 import pytest
 
 from kalder import ExportError, Robot
-from edit_support import joint, raised
+from conftest import joint, raised
 
 trimesh = pytest.importorskip("trimesh")
 

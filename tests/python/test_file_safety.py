@@ -10,7 +10,7 @@ import textwrap
 
 import document_text as doc
 import pytest
-from edit_support import joint, raised, write_mesh
+from conftest import joint, raised, write_mesh
 from kalder import Robot, errors
 
 ROUNDS = 150

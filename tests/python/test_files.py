@@ -6,15 +6,10 @@ import os
 import document_text as doc
 import kalder
 import pytest
+from conftest import fnv1a_64, raised
 from kalder import Robot
 
 MESH_BYTES = b"solid upper\nendsolid upper\n"
-
-
-def raised(call):
-    with pytest.raises(BaseException) as info:
-        call()
-    return info.value
 
 
 @pytest.fixture
@@ -25,8 +20,8 @@ def arm(tmp_path):
     mesh.write_bytes(MESH_BYTES)
     unused = tmp_path / "meshes" / "unused.stl"
     unused.write_bytes(b"x")
-    parts = doc.arm_parts(mesh=mesh, content_hash=doc.fnv1a_64(MESH_BYTES))
-    parts["assets"][9] = doc.asset(unused, doc.fnv1a_64(b"x"))
+    parts = doc.arm_parts(mesh=mesh, content_hash=fnv1a_64(MESH_BYTES))
+    parts["assets"][9] = doc.asset(unused, fnv1a_64(b"x"))
     return doc.robot(**parts)
 
 
@@ -48,7 +43,7 @@ def test_the_file_holds_relative_paths_and_ends_with_one_newline(arm, tmp_path):
     text = path.read_text()
     assert text.endswith("}\n") and not text.endswith("\n\n")
     assets = json.loads(text)["robot"]["assets"]
-    assert assets == {"m1": {"path": "meshes/upper.stl", "content_hash": doc.fnv1a_64(MESH_BYTES),
+    assert assets == {"m1": {"path": "meshes/upper.stl", "content_hash": fnv1a_64(MESH_BYTES),
                              "scale": 0.001, "fix_up": [0, 0, 0, 1]}}
 
 
@@ -86,7 +81,7 @@ def test_load_reports_changed_and_unreadable_meshes_as_warnings(tmp_path):
     for name in ("a.stl", "b.stl", "c.stl"):
         (meshes / name).write_bytes(name.encode())
     links = {0: doc.link("base_link", visuals=[doc.geom(4, 1), doc.geom(5, 2), doc.geom(6, 3)])}
-    assets = {n: doc.asset(meshes / name, doc.fnv1a_64(name.encode())) for n, name in ((3, "c.stl"), (1, "a.stl"), (2, "b.stl"))}
+    assets = {n: doc.asset(meshes / name, fnv1a_64(name.encode())) for n, name in ((3, "c.stl"), (1, "a.stl"), (2, "b.stl"))}
     path = tmp_path / "doc.kalder"
     doc.robot(links=links, assets=assets, next_id=7).save(path)
 
@@ -97,7 +92,7 @@ def test_load_reports_changed_and_unreadable_meshes_as_warnings(tmp_path):
         f"mesh m1 ({meshes / 'a.stl'}) has changed since the document was saved",
         f"mesh m3 ({meshes / 'c.stl'}) cannot be read: No such file or directory (os error 2)",
     ]
-    assert loaded.assets()[1]["content_hash"] == doc.fnv1a_64(b"a.stl")  # the recorded hash stays
+    assert loaded.assets()[1]["content_hash"] == fnv1a_64(b"a.stl")  # the recorded hash stays
 
 
 def test_load_resolves_paths_against_the_files_directory(arm, tmp_path, monkeypatch):
@@ -166,31 +161,6 @@ def test_an_edit_from_the_path_conversion_of_save_is_refused(tmp_path):
     assert not (tmp_path / "r.kalder").exists()
 
 
-@pytest.mark.parametrize(
-    "method, signature, doc_text",
-    [
-        (
-            "load",
-            "(path)",
-            "Reads a `.kalder` file: mesh paths resolved against it, the document\n"
-            "validated, every mesh file checked against its recorded hash. Returns\n"
-            "the robot and the warnings (a changed or missing mesh), as strings.\n"
-            "Raises `kalder.FileError`.",
-        ),
-        (
-            "save",
-            "($self, path)",
-            "Writes the `.kalder` file, mesh paths rebased relative to it, assets\n"
-            "no geom references dropped. Raises `kalder.FileError`.",
-        ),
-    ],
-)
-def test_signatures_and_docstrings(method, signature, doc_text):
-    function = getattr(Robot, method)
-    assert function.__text_signature__ == signature
-    assert function.__doc__ == doc_text
-
-
 @pytest.fixture
 def odd_directory(tmp_path):
     """A directory whose name is the byte 0xff, which is no UTF-8."""
@@ -204,7 +174,7 @@ def test_load_shows_a_path_that_is_not_utf8_lossily(odd_directory, tmp_path):
         mesh.write(b"now")
     text = doc.envelope(
         links={0: doc.link("base_link", visuals=[doc.geom(2, 1)])},
-        assets={1: doc.asset("m.stl", doc.fnv1a_64(b"then"))},
+        assets={1: doc.asset("m.stl", fnv1a_64(b"then"))},
         next_id=3,
     )
     with open(os.path.join(odd_directory, b"doc.kalder"), "w") as file:

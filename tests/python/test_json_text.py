@@ -5,13 +5,8 @@ import json
 import document_text as doc
 import kalder
 import pytest
+from conftest import raised
 from kalder import Robot
-
-
-def raised(call):
-    with pytest.raises(BaseException) as info:
-        call()
-    return info.value
 
 
 def value_error(text):
@@ -154,27 +149,3 @@ def test_from_json_is_static_and_takes_text_by_keyword():
     text = Robot("r").to_json()
     assert Robot.from_json(text=text).to_json() == text
     assert Robot("other").from_json(text).name == "r"
-
-
-@pytest.mark.parametrize(
-    "method, signature, doc_text",
-    [
-        (
-            "to_json",
-            "($self)",
-            "The document as the `.kalder` JSON text (`schema_version` envelope\n"
-            "included), paths as held in memory \u2014 absolute. For diffing.",
-        ),
-        (
-            "from_json",
-            "(text)",
-            "The inverse of `to_json`: parses, validates, resolves no paths.\n"
-            "Malformed JSON is `ValueError`; a document that breaks an invariant\n"
-            "is `kalder.ValidationError`.",
-        ),
-    ],
-)
-def test_signatures_and_docstrings(method, signature, doc_text):
-    function = getattr(Robot, method)
-    assert function.__text_signature__ == signature
-    assert function.__doc__ == doc_text

@@ -5,16 +5,11 @@ import math
 import document_text as doc
 import kalder
 import pytest
+from conftest import raised
 from kalder import Robot
 
 LIMITS = {"lower": -10.0, "upper": 10.0, "effort": 1.0, "velocity": 1.0}
 QUARTER_TURN_Z = [0.0, 0.0, math.sqrt(0.5), math.sqrt(0.5)]
-
-
-def raised(call):
-    with pytest.raises(BaseException) as info:
-        call()
-    return info.value
 
 
 def chain():
@@ -223,28 +218,3 @@ def test_origin_for_world_link_conversion_carries_the_note():
     error = raised(lambda: chain().origin_for_world(-1, None))
     assert type(error) is OverflowError
     assert error.__notes__ == ["while processing 'link'"]
-
-
-@pytest.mark.parametrize(
-    "method, signature, doc_text",
-    [
-        (
-            "fk",
-            "($self, q)",
-            "Forward kinematics: the world pose of every link for the joint values\n"
-            "`q` (`{joint id: radians or meters}`, missing joints at zero), as\n"
-            "`{link id: pose}`.",
-        ),
-        (
-            "origin_for_world",
-            "($self, link, world)",
-            "The joint origin that puts `link` at `world` in the zero\n"
-            "configuration \u2014 what to `set_joint` so a part lands where wanted.\n"
-            "`None` for the root.",
-        ),
-    ],
-)
-def test_signatures_and_docstrings(method, signature, doc_text):
-    function = getattr(Robot, method)
-    assert function.__text_signature__ == signature
-    assert function.__doc__ == doc_text

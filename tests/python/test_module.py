@@ -28,14 +28,10 @@ def test_module_docstring_begins_with_its_first_sentence():
     assert native.__doc__.startswith("The module.")
 
 
-@pytest.mark.parametrize(
-    "function, signature",
-    [(native.rpy_to_quat, "(rpy)"), (native.quat_to_rpy, "(quat)")],
-)
-def test_functions_are_bound_to_the_module(function, signature):
+@pytest.mark.parametrize("function", [native.rpy_to_quat, native.quat_to_rpy])
+def test_functions_are_bound_to_the_module(function):
     assert function.__module__ == "kalder._kalder"
     assert function.__self__ is native
-    assert function.__text_signature__ == signature
 
 
 def test_robot_class_identity():

@@ -5,21 +5,15 @@ import struct
 import document_text as doc
 import kalder
 import pytest
+from conftest import IDENTITY, raised
 from kalder import Robot
 
-IDENTITY = {"r": [0.0, 0.0, 0.0, 1.0], "t": [0.0, 0.0, 0.0]}
 COMPUTED = {"Computed": {"density_override": None}}
 
 
 def f32(value):
     """The 32-bit float nearest `value`, widened back exactly."""
     return struct.unpack("f", struct.pack("f", value))[0]
-
-
-def raised(call):
-    with pytest.raises(BaseException) as info:
-        call()
-    return info.value
 
 
 def keys_in_byte_order(value):
@@ -312,28 +306,6 @@ def test_a_query_from_an_id_conversion_runs_inside_a_query():
 
     assert robot.parent_joint(Reads()) == 7
     assert seen == [[10, 3]]
-
-
-@pytest.mark.parametrize(
-    "method, signature, doc_text",
-    [
-        ("copy", "($self)", "An independent copy of the document."),
-        ("links", "($self)", "`{link id: link}`, each link in the schema's shape."),
-        ("joints", "($self)", "`{joint id: joint}`, `parent` / `child` as link ids."),
-        ("frames", "($self)", "`{frame id: frame}`."),
-        ("assets", "($self)", "`{mesh id: asset}`, `path` absolute."),
-        ("materials", "($self)", '`{name: {"density": kg/m\u00b3, "color": [r, g, b, a]}}`.'),
-        ("link", "($self, name)", "The id of the link called `name`, or `None`."),
-        ("joint", "($self, name)", "The id of the joint called `name`, or `None`."),
-        ("parent_joint", "($self, link)", "The joint whose child is `link`; `None` for the root."),
-        ("child_joints", "($self, link)", "Joints whose parent is `link`, in id order."),
-        ("subtree", "($self, link)", "`link` and every descendant, depth-first, parents before children."),
-    ],
-)
-def test_signatures_and_docstrings(method, signature, doc_text):
-    function = getattr(Robot, method)
-    assert function.__text_signature__ == signature
-    assert function.__doc__ == doc_text
 
 
 QUERIES_DURING_AN_EDIT = [

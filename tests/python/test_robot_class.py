@@ -3,13 +3,8 @@
 import weakref
 
 import pytest
+from conftest import raised
 from kalder import Robot
-
-
-def raised(call):
-    with pytest.raises(BaseException) as info:
-        call()
-    return info.value
 
 
 def test_new_robot():
@@ -150,8 +145,8 @@ def test_instances_have_no_dict_and_no_weak_references():
 
 # ---- the method table
 
-# (name, kind, takes arguments) in table order; inertial, export,
-# fk_samples_json and load_urdf join the table with their bodies.
+# (name, kind, takes arguments) in table order; export, fk_samples_json
+# and load_urdf join the table with their bodies.
 METHOD_TABLE = [
     ("load", "static", True),
     ("save", "instance", True),
@@ -211,57 +206,6 @@ def test_methods_without_arguments_refuse_any(name):
         error = raised(call)
         assert type(error) is TypeError
         assert f"Robot.{name}() takes no" in str(error)
-
-
-# The edit methods' text signatures and help texts, as published.
-EDIT_DOCS = [
-    ("add_link", "($self, name, parent, joint, *, mesh=None, scale=1.0, fix_up=None, material=None)",
-     "`AddLink`: a new link under `parent` with `joint` as its parent joint\n"
-     "(a joint dict; `parent` / `child` in it are ignored). With `mesh`,\n"
-     "the file is registered first and one geom at identity is the link's\n"
-     "visual. Returns the new link's id; `parent_joint` gives the joint's."),
-    ("add_geom", "($self, link, mesh, *, pose=None, color=None)",
-     "`AddGeom`: a visual of asset `mesh` on `link`, at `pose` (identity\nby default). Returns the geom's id."),
-    ("remove_link", "($self, link)", "`RemoveLink`: the link, its parent joint and its whole subtree."),
-    ("remove_geom", "($self, link, geom)", None),
-    ("reparent", "($self, link, new_parent, *, keep_world_pose=False)",
-     "`Reparent`: hangs `link` (with its subtree) under `new_parent`. With\n"
-     "`keep_world_pose` the joint origin is rewritten so nothing moves at\n"
-     "`q = 0`; without it the origin is kept and the part jumps."),
-    ("set_root", "($self, link)", "`SetRoot`: reverses the fixed joints on the path; refuses a movable\none."),
-    ("rename_link", "($self, link, name)", None),
-    ("rename_joint", "($self, joint, name)", None),
-    ("set_joint", "($self, joint, value)",
-     "`SetJoint`: replaces everything about the joint except its\n"
-     "endpoints \u2014 `parent` / `child` in the dict are ignored."),
-    ("move_joint_frame", "($self, joint, origin, axis)",
-     "`MoveJointFrame`: the pivot moves, nothing in the world does."),
-    ("set_geom_pose", "($self, link, geom, pose)", "`SetGeomPose`: the geom in the link frame."),
-    ("set_inertial", "($self, link, spec)",
-     "`SetInertial`: an `InertialSpec` in the schema's shape \u2014\n"
-     '`{"Computed": {"density_override": None}}`, `{"Override": {...}}`,\n'
-     '`{"Hybrid": {"mass": \u2026}}`.'),
-    ("set_collision", "($self, link, policy)",
-     "`SetCollision`: a `CollisionPolicy` in the schema's shape \u2014\n"
-     '`"None"`, `"SameAsVisual"`, `"ConvexHull"`, `{"Primitives": [\u2026]}`,\n'
-     '`{"Meshes": [\u2026]}`.'),
-    ("set_link_material", "($self, link, material)", None),
-    ("upsert_material", "($self, name, material)",
-     '`UpsertMaterial`: adds or replaces `{"density": \u2026, "color": [\u2026]}`.'),
-    ("remove_material", "($self, name)", "`RemoveMaterial`: refused while a link uses it."),
-    ("add_asset", "($self, path, *, scale=1.0, fix_up=None)", ...),
-    ("set_asset", "($self, mesh, asset)", ...),
-]
-
-
-@pytest.mark.parametrize("name, signature, doc", EDIT_DOCS)
-def test_edit_method_signatures_and_help_texts(name, signature, doc):
-    method = getattr(Robot, name)
-    assert method.__text_signature__ == signature
-    if doc is ...:  # worded freely, but present
-        assert method.__doc__
-    else:
-        assert method.__doc__ == doc
 
 
 # ---- the call frame

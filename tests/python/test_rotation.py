@@ -152,19 +152,6 @@ def test_argument_matching_messages(call, message):
     assert str(info.value) == message
 
 
-@pytest.mark.parametrize(
-    "function, doc",
-    [
-        (rpy_to_quat, "`(roll, pitch, yaw)` in radians \u2192 the quaternion `[x, y, z, w]` of\n"
-         "`Pose::from_xyz_rpy` (URDF's `Rz\u00b7Ry\u00b7Rx`), so Python never re-derives\nthe convention."),
-        (quat_to_rpy, "The inverse, `Pose::to_xyz_rpy`: pitch in `[-\u03c0/2, \u03c0/2]`, roll folded\n"
-         "into yaw at gimbal lock."),
-    ],
-)
-def test_help_texts(function, doc):
-    assert function.__doc__ == doc
-
-
 def test_arguments_by_keyword():
     assert rpy_to_quat(rpy=[0, 0, 0]) == [0.0, 0.0, 0.0, 1.0]
     assert quat_to_rpy(quat=[0, 0, 0, 1]) == [0.0, 0.0, 0.0]

@@ -8,13 +8,8 @@ document model's validation.
 
 import document_text as doc
 import pytest
+from conftest import raised
 from kalder import Robot
-
-
-def raised(call):
-    with pytest.raises(BaseException) as info:
-        call()
-    return info.value
 
 
 def loaded(tmp_path):
@@ -39,26 +34,3 @@ def test_documents_that_reach_python_are_valid(make, tmp_path):
 def test_no_arguments(method):
     error = raised(lambda: getattr(Robot("r"), method)(1))
     assert type(error) is TypeError
-
-
-@pytest.mark.parametrize(
-    "method, doc_text",
-    [
-        (
-            "validate",
-            "Every invariant the document breaks, as messages (`validation_errors`).\n"
-            "Empty for any document the edit methods, `load` or `from_json` let\n"
-            "through \u2014 they validate \u2014 so this is for a document assembled some\n"
-            "other way.",
-        ),
-        (
-            "check",
-            "`validate()`, raising `kalder.ValidationError` (every message, one\n"
-            "per line) when the list is not empty.",
-        ),
-    ],
-)
-def test_signatures_and_docstrings(method, doc_text):
-    function = getattr(Robot, method)
-    assert function.__text_signature__ == "($self)"
-    assert function.__doc__ == doc_text

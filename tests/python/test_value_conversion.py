@@ -7,7 +7,7 @@ import operator
 import sys
 
 import pytest
-from edit_support import raised, unchanged_by
+from conftest import raised, unchanged_by
 from kalder import Robot
 
 IDENTITY_R = [0.0, 0.0, 0.0, 1.0]

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/robot.hpp"
-#include "py/doc_value.hpp"
+#include "values/doc_value.hpp"
 
 namespace kalder {
 

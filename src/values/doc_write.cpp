@@ -1,7 +1,7 @@
 // Writing document records into a value tree by the document's JSON shape
 // (the field lists shared with the JSON text writer). Object members come out
 // in ascending key order whatever order they are written in.
-#include "py/doc_write.hpp"
+#include "values/doc_write.hpp"
 
 #include <array>
 #include <cstddef>

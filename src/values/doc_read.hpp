@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/robot.hpp"
-#include "py/doc_value.hpp"
+#include "values/doc_value.hpp"
 
 namespace kalder {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "py/doc_value.hpp"
+#include "values/doc_value.hpp"
 
 namespace kalder {
 

@@ -1,4 +1,4 @@
-#include "py/doc_ids.hpp"
+#include "values/doc_ids.hpp"
 
 #include <optional>
 

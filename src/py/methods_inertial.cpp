@@ -1,10 +1,12 @@
-#include "py/inertial_method.hpp"
-
+// The method that weighs a link: inertial. It reads every mesh the document
+// references for the length of the call and changes nothing.
 #include "core/inertial.hpp"
 #include "export/mesh_store.hpp"
 #include "py/convert.hpp"
+#include "py/method.hpp"
 #include "py/method_results.hpp"
 #include "py/raise_named.hpp"
+#include "py/robot_methods.hpp"
 
 namespace kalder::methods {
 namespace {
@@ -33,14 +35,23 @@ std::string inertial_failure_text(const InertialError& error, const MeshStore& s
     return text;
 }
 
+struct inertial : RobotMethod<"inertial", Access::Shared, Params<Required<"link", LinkArg>>> {
+    static constexpr const char* doc =
+        "The link's inertial under its spec \u2014 `(mass, com, inertia)`, the\n"
+        "tensor about the CoM in link axes as three rows \u2014 with every\n"
+        "referenced mesh read from disk (`MeshStore`). Raises\n"
+        "`kalder.InertialError`.";
+    static PyResult<PyRef> body(const Robot& robot, LinkId link) {
+        if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
+        const MeshStore store = load_mesh_store(robot);
+        const auto computed = link_mass_properties(robot.links.at(link), store.meshes, robot.materials);
+        if (!computed) return fail(raise_named("InertialError", inertial_failure_text(computed.error(), store)));
+        return mass_properties_to_py(computed->effective);
+    }
+};
+
 }  // namespace
 
-PyResult<PyRef> inertial(const Robot& robot, LinkId link) {
-    if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
-    const MeshStore store = load_mesh_store(robot);
-    const auto computed = link_mass_properties(robot.links.at(link), store.meshes, robot.materials);
-    if (!computed) return fail(raise_named("InertialError", inertial_failure_text(computed.error(), store)));
-    return mass_properties_to_py(computed->effective);
-}
+std::span<const PyMethodDef> inertial_methods() { return method_rows<inertial>(); }
 
 }  // namespace kalder::methods

@@ -1,4 +1,4 @@
-#include "py/doc_value.hpp"
+#include "values/doc_value.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // reader). What differs from the text: ids may only be strings here as there,
 // objects come in key order, a variant's fields must be an object, and no
 // message carries a position.
-#include "py/doc_read.hpp"
+#include "values/doc_read.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,6 @@
-"""Helpers for the edit tests: joint dicts, small mesh files, the content hash."""
+"""Helpers shared by the tests: catching an exception, checking that a refused
+call changed nothing, joint dicts for the edit methods, small mesh files and
+the content hash."""
 
 import pytest
 
@@ -73,10 +75,11 @@ def unchanged_by(robot, call):
 
 
 def fnv1a_64(data: bytes) -> int:
-    h = 0xCBF29CE484222325
+    """The content hash of a mesh file's bytes."""
+    value = 0xCBF29CE484222325
     for byte in data:
-        h = ((h ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
-    return h
+        value = ((value ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return value
 
 
 def write_mesh(path, data=TETRA_STL):
