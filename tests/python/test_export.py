@@ -7,6 +7,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -418,3 +419,38 @@ def quat_matrix(w, x, y, z):
         [2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)],
         [2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)],
     ])
+
+
+MEMORY_SCRIPT = """
+import os, resource, sys
+import kalder
+robot = kalder.Robot("r")
+robot.set_inertial(0, {"Override": {"mass": 1.0, "com": [0, 0, 0], "inertia": [1, 0, 0, 0, 1, 0, 0, 0, 1]}})
+robot.add_geom(0, robot.add_asset(sys.argv[1]))
+robot.set_collision(0, "ConvexHull")
+size = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (size + 40_000_000, resource.RLIM_INFINITY))
+try:
+    robot.export(sys.argv[2])
+    print("exported")
+except MemoryError:
+    print("MemoryError")
+print(robot.links()[0]["name"], os.path.exists(sys.argv[2]))
+"""
+
+
+@pytest.mark.skipif(not os.path.exists("/proc/self/statm"), reason="needs /proc to size the memory limit")
+def test_memory_exhaustion_raises_memoryerror_and_writes_nothing(tmp_path):
+    # A mesh of a million triangles needs more memory than the process may take.
+    count = 1_000_000
+    records = np.zeros(count, dtype=[("normal", "<f4", 3), ("corners", "<f4", (3, 3)), ("attribute", "<u2")])
+    records["corners"] = np.random.default_rng(1).random((count, 3, 3), dtype=np.float32)
+    big = tmp_path / "big.stl"
+    with open(big, "wb") as file:
+        file.write(bytes(80) + count.to_bytes(4, "little"))
+        records.tofile(file)
+    out = tmp_path / "out"
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
+    result = subprocess.run([sys.executable, "-c", MEMORY_SCRIPT, str(big), str(out)], capture_output=True,
+                            text=True, env=env, timeout=120)
+    assert result.stdout.split("\n")[:2] == ["MemoryError", "base_link False"], result.stderr
