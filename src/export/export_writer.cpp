@@ -11,13 +11,6 @@ namespace kalder {
 
 std::string ExportIoError::message() const { return lossy_utf8(path) + ": " + error.message; }
 
-std::string join_path(std::string_view dir, std::string_view name) {
-    std::string out(dir);
-    if (!out.empty() && out.back() != '/') out += '/';
-    out += name;
-    return out;
-}
-
 std::expected<void, ExportIoError> write_export_file(const std::string& path, std::string_view text) {
     // An export is easily written again: its files are not synced one by one.
     if (auto written = write_file_atomically(path, text, Durability::Cached); !written) {

@@ -20,9 +20,6 @@ struct ExportIoError {
     std::string message() const;  // "{path}: {error}", the path shown lossily
 };
 
-// `dir` joined with `name`: one "/" between them, `name` alone for an empty dir.
-std::string join_path(std::string_view dir, std::string_view name);
-
 // Each file is written to a temporary file beside it and renamed onto it.
 // Returns the paths written, in order: MJCF, URDF, meshes by name. The first
 // failure ends the run; files already written stay.

@@ -108,9 +108,7 @@ std::string urdf_mesh_filename(std::string_view name, const MeshPaths& mesh_path
         return "package://" + package->name + "/" + relative;
     }
     if (std::holds_alternative<RelativeMeshPaths>(mesh_paths)) return relative;
-    std::string joined(dir);
-    if (!joined.empty() && joined.back() != '/') joined += '/';
-    joined += relative;
+    const std::string joined = join_path(dir, relative);
     auto absolute = path_absolute(joined);
     if (!absolute) return lossy_utf8(joined);  // no current directory: left relative
     return lossy_utf8(normalize_lexically(*absolute));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.hpp"
 #include "export/export_plan.hpp"
 #include "export/export_writer.hpp"
 #include "export/fk_samples.hpp"

@@ -109,6 +109,13 @@ HELP_TEXTS = [
     ("Robot.fk_samples_json", "($self)",
      "The `<name>.fk.json` text `export(fk_samples=True)` writes: five\n"
      "joint configurations and the FK at each, by name."),
+    # ---- import
+    ("Robot.load_urdf", "(path, packages=None)",
+     "Imports a URDF (docs/02-data-model.md \u00a7URDF import): mesh paths\n"
+     "resolved against the file and `packages` (`{name: directory}` for\n"
+     "`package://name/\u2026`). Returns the document and the warnings \u2014 what\n"
+     "the URDF held that the document does not. Raises\n"
+     "`kalder.UrdfImportError`."),
     # ---- module functions
     ("rpy_to_quat", "(rpy)",
      "`(roll, pitch, yaw)` in radians \u2192 the quaternion `[x, y, z, w]` of\n"

@@ -145,8 +145,7 @@ def test_instances_have_no_dict_and_no_weak_references():
 
 # ---- the method table
 
-# (name, kind, takes arguments) in table order; export, fk_samples_json
-# and load_urdf join the table with their bodies.
+# (name, kind, takes arguments) in table order.
 METHOD_TABLE = [
     ("load", "static", True),
     ("save", "instance", True),
@@ -188,6 +187,7 @@ METHOD_TABLE = [
     ("inertial", "instance", True),
     ("export", "instance", True),
     ("fk_samples_json", "instance", False),
+    ("load_urdf", "static", True),
 ]
 
 
