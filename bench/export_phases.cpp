@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const double mass = best_seconds(repeats, [&] {
         for (const auto& [id, link] : robot.links) (void)link_mass_properties(link, store.meshes, robot.materials);
     });
-    auto model = plan_export(robot, store, false);
+    auto model = plan_export(robot, store, ExportOptions{});
     if (!model) {
         std::fprintf(stderr, "%s\n", export_refusal_message(model.error()).c_str());
         return 1;

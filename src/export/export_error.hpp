@@ -59,7 +59,16 @@ struct ExportError {
         friend bool operator==(const UnusableName&, const UnusableName&) = default;
     };
 
-    using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName>;
+    // A name the MJCF file cannot hold: MuJoCo's world body is "world", the
+    // floating base's joint "root". `what` is "link" or "joint".
+    struct MjcfNameTaken {
+        std::string what;
+        std::string name;
+        friend bool operator==(const MjcfNameTaken&, const MjcfNameTaken&) = default;
+    };
+
+    using Detail =
+        std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName, MjcfNameTaken>;
     Detail detail;
 
     // The user's line; mesh labels are shown with invalid UTF-8 replaced.

@@ -4,6 +4,7 @@
 
 #include "core/inertial_check.hpp"
 #include "core/validate.hpp"
+#include "export/mjcf_writer.hpp"
 #include "export/resolve.hpp"
 
 namespace kalder {
@@ -43,12 +44,27 @@ std::optional<MassProperties> link_inertial(LinkId id, const Link& link, const L
     return effective;
 }
 
+// The MJCF writer makes a root link called "world" MuJoCo's world body
+// itself, which it can be only while it does not float; any other link of
+// that name, and a joint called as the floating base's, would clash.
+void add_mjcf_name_clashes(const Link& link, const Joint* parent_joint, bool floating_base,
+                           std::vector<ExportError>& reasons) {
+    if (link.name == mjcf_world_name && (parent_joint || floating_base)) {
+        reasons.push_back({ExportError::MjcfNameTaken{"link", link.name}});
+    }
+    if (parent_joint && floating_base && parent_joint->name == mjcf_floating_joint_name) {
+        reasons.push_back({ExportError::MjcfNameTaken{"joint", parent_joint->name}});
+    }
+}
+
 void append(std::vector<ExportError>& to, std::span<const ExportError> from) { to.insert(to.end(), from.begin(), from.end()); }
 
 }  // namespace
 
 std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& robot, const MeshStore& store,
-                                                                 bool floating_base) {
+                                                                 const ExportOptions& options) {
+    const bool floating_base = options.floating_base;
+    const bool writes_mjcf = options.format != ExportFormat::Urdf;
     std::vector<ExportError> reasons;
     if (!is_usable_file_name(robot.name)) reasons.push_back({ExportError::UnusableName{robot.name}});
     const std::vector<ValidationIssue> issues = validation_errors(robot);
@@ -69,6 +85,7 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         const std::optional<JointId> parent = parent_joint_of(robot, id);
         const Joint* joint = parent ? &robot.joints.at(*parent) : nullptr;
         const bool moves = joint ? joint->kind != JointKind::Fixed : floating_base;
+        if (writes_mjcf) add_mjcf_name_clashes(link, joint, floating_base, reasons);
 
         ExportLink exported{std::nullopt, link.name, resolve_mesh_geoms(link.visuals, resolution), {}};
         exported.collisions = resolve_collisions(id, link, exported.visuals, resolution);

@@ -11,6 +11,7 @@
 #include "core/robot.hpp"
 #include "export/export_error.hpp"
 #include "export/export_model.hpp"
+#include "export/export_options.hpp"
 #include "export/mesh_store.hpp"
 
 namespace kalder {
@@ -19,7 +20,7 @@ namespace kalder {
 // the name and validation issues, or each link's refusals in tree order,
 // followed by the mesh store's failures.
 std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& robot, const MeshStore& store,
-                                                                 bool floating_base);
+                                                                 const ExportOptions& options);
 
 // One "cannot export: " line per reason.
 std::string export_refusal_message(std::span<const ExportError> reasons);

@@ -7,6 +7,9 @@
 namespace kalder {
 namespace {
 
+// Cubic meters; MuJoCo's own limit is far smaller (1e-15).
+constexpr double min_solid_volume = 1e-12;
+
 bool is_zero(const Vec3& v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 // `pos` and `quat`, each only when it is not the identity as written.
@@ -83,18 +86,35 @@ void write_inertial(XmlWriter& xml, const MassProperties& mp) {
     xml.empty("inertial", {{"pos", fmt_vec3(mp.com)}, {"mass", fmt_num(mp.mass)}, {"fullinertia", std::move(full)}});
 }
 
-// The start of a link's body with everything in it but its child bodies.
-void open_body(XmlWriter& xml, const ExportModel& model, std::size_t index) {
+// What a link's body holds besides its child bodies.
+void write_body_content(XmlWriter& xml, const ExportModel& model, std::size_t index) {
     const ExportLink& link = model.links.at(index);
-    const ExportJoint* parent_joint = index == 0 ? nullptr : &model.joints.at(index - 1);
-    XmlAttrs attrs{{"name", link.name}};
-    if (parent_joint) append_pose_attrs(attrs, parent_joint->origin);
-    xml.open("body", attrs);
-    if (index == 0 && model.floating_base) xml.empty("freejoint", {{"name", "root"}});
-    if (parent_joint) write_joint(xml, *parent_joint);
+    if (index == 0 && model.floating_base) xml.empty("freejoint", {{"name", std::string(mjcf_floating_joint_name)}});
+    if (index > 0) write_joint(xml, model.joints.at(index - 1));
     if (link.inertial) write_inertial(xml, *link.inertial);
     for (const ExportGeom& geom : link.visuals) write_geom(xml, "visual", geom);
     for (const ExportGeom& geom : link.collisions) write_geom(xml, "collision", geom);
+}
+
+void open_body(XmlWriter& xml, const ExportModel& model, std::size_t index) {
+    XmlAttrs attrs{{"name", model.links.at(index).name}};
+    if (index > 0) append_pose_attrs(attrs, model.joints.at(index - 1).origin);
+    xml.open("body", attrs);
+    write_body_content(xml, model, index);
+}
+
+// A root link named as MuJoCo's world body that does not float is that
+// body: its geoms go straight into the worldbody, which holds no inertial
+// (nor needs one: the world does not move).
+bool root_is_world(const ExportModel& model) {
+    return model.links.at(0).name == mjcf_world_name && !model.floating_base;
+}
+
+void write_world_root(XmlWriter& xml, const ExportModel& model) {
+    const ExportLink& root = model.links.at(0);
+    if (root.inertial) xml.comment("link world is the world body: its inertial is not written");
+    for (const ExportGeom& geom : root.visuals) write_geom(xml, "visual", geom);
+    for (const ExportGeom& geom : root.collisions) write_geom(xml, "collision", geom);
 }
 
 // The bodies nested along the joint tree, children in joint order; walked
@@ -107,8 +127,12 @@ void write_bodies(XmlWriter& xml, const ExportModel& model) {
         std::size_t link;
         std::size_t next_child;
     };
+    const bool world = root_is_world(model);
     std::vector<Open> open{{0, 0}};
-    open_body(xml, model, 0);
+    if (world)
+        write_world_root(xml, model);
+    else
+        open_body(xml, model, 0);
     while (!open.empty()) {
         Open& top = open.back();
         if (top.next_child < children[top.link].size()) {
@@ -116,7 +140,7 @@ void write_bodies(XmlWriter& xml, const ExportModel& model) {
             open_body(xml, model, child);
             open.push_back({child, 0});
         } else {
-            xml.close("body");
+            if (top.link != 0 || !world) xml.close("body");
             open.pop_back();
         }
     }
@@ -133,6 +157,32 @@ void write_defaults(XmlWriter& xml) {
     xml.close("default");
 }
 
+// MuJoCo weighs every mesh asset as a solid and refuses one that encloses
+// no volume (a flat sheet, a mesh turned inside out) unless it is weighed
+// as a shell. The bodies carry their own inertials, so only the mesh's
+// acceptance depends on this. The volume is taken about the mean vertex, as
+// an open mesh's volume depends on the point it is taken about.
+bool encloses_volume(const TriMesh& mesh) {
+    if (mesh.positions.empty()) return false;
+    Vec3 centre{};
+    for (const Vec3& p : mesh.positions) {
+        for (int k = 0; k < 3; ++k) centre[k] += p[k];
+    }
+    for (double& c : centre) c /= static_cast<double>(mesh.positions.size());
+    double six_volume = 0.0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3& a = mesh.positions[mesh.indices[i]];
+        const Vec3& b = mesh.positions[mesh.indices[i + 1]];
+        const Vec3& c = mesh.positions[mesh.indices[i + 2]];
+        const Vec3 u{a[0] - centre[0], a[1] - centre[1], a[2] - centre[2]};
+        const Vec3 v{b[0] - centre[0], b[1] - centre[1], b[2] - centre[2]};
+        const Vec3 w{c[0] - centre[0], c[1] - centre[1], c[2] - centre[2]};
+        six_volume += u[0] * (v[1] * w[2] - v[2] * w[1]) + u[1] * (v[2] * w[0] - v[0] * w[2]) +
+                      u[2] * (v[0] * w[1] - v[1] * w[0]);
+    }
+    return six_volume / 6.0 > min_solid_volume;
+}
+
 }  // namespace
 
 std::string write_mjcf(const ExportModel& model) {
@@ -143,7 +193,11 @@ std::string write_mjcf(const ExportModel& model) {
     write_defaults(xml);
     if (!model.meshes.empty()) {
         xml.open("asset");
-        for (const auto& [name, mesh] : model.meshes) xml.empty("mesh", {{"name", name}, {"file", name + ".stl"}});
+        for (const auto& [name, mesh] : model.meshes) {
+            XmlAttrs attrs{{"name", name}, {"file", name + ".stl"}};
+            if (!encloses_volume(*mesh)) attrs.push_back({"inertia", "shell"});
+            xml.empty("mesh", attrs);
+        }
         xml.close("asset");
     }
     xml.open("worldbody");

@@ -3,10 +3,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "export/export_model.hpp"
 
 namespace kalder {
+
+// MuJoCo's own names: its world body, and the joint written for a floating
+// base. A root link named "world" that does not float is written as the
+// world body itself.
+inline constexpr std::string_view mjcf_world_name = "world";
+inline constexpr std::string_view mjcf_floating_joint_name = "root";
 
 std::string write_mjcf(const ExportModel& model);
 

@@ -54,11 +54,12 @@ struct export_dir : RobotMethod<"export", Access::Shared, ExportParams> {
         auto mesh_paths = parse_mesh_paths(mesh_paths_text);
         if (!mesh_paths) return fail(make_error(PyExc_ValueError, mesh_paths.error()));
 
+        const ExportOptions options{std::move(*mesh_paths), floating_base, *format};
         const MeshStore store = load_mesh_store(robot);
-        auto model = plan_export(robot, store, floating_base);
+        auto model = plan_export(robot, store, options);
         if (!model) return fail(raise_named("ExportError", export_refusal_message(model.error())));
 
-        auto written = write_export(*model, ExportOptions{std::move(*mesh_paths), floating_base, *format}, dir);
+        auto written = write_export(*model, options, dir);
         if (!written) return fail(write_failure(written.error()));
         if (fk_samples) {
             std::string path = join_path(dir, robot.name + ".fk.json");

@@ -7,6 +7,11 @@
 
 namespace kalder::testing {
 
+// A closed tetrahedron of volume 1/6, wound outward.
+inline TriMesh tetrahedron() {
+    return TriMesh{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}};
+}
+
 // A joint about z between the links at two positions, no limits, no dynamics.
 inline ExportJoint joint_between(std::string name, std::size_t parent, std::size_t child, JointKind kind) {
     ExportJoint j;

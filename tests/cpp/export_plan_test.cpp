@@ -4,19 +4,16 @@
 #include <fstream>
 
 #include "export/export_plan.hpp"
+#include "export_model_support.hpp"
 #include "export/export_writer.hpp"
 #include "mesh/stl_write.hpp"
 
 using namespace kalder;
+using kalder::testing::tetrahedron;
 
 namespace {
 
-// A closed tetrahedron.
-TriMesh tetrahedron() {
-    return TriMesh{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}, {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}};
-}
-
-class ExportPlan : public testing::Test {
+class ExportPlan : public ::testing::Test {
 protected:
     std::string dir;
 
@@ -46,7 +43,7 @@ protected:
     }
 
     std::vector<std::string> reasons(const Robot& r, bool floating_base = false) {
-        auto planned = plan_export(r, load_mesh_store(r), floating_base);
+        auto planned = plan_export(r, load_mesh_store(r), ExportOptions{RelativeMeshPaths{}, floating_base, ExportFormat::Both});
         if (planned) return {};
         return {export_refusal_message(planned.error())};
     }
@@ -64,7 +61,7 @@ TEST_F(ExportPlan, ModelInTreeOrderWithPositionsAndUnitAxes) {
     r.links.at(a).visuals.push_back(Geom{GeomId{allocate_id(r)}, mesh, {}, {}});
     r.links.at(a).collision = ConvexHull{};
     r.links.at(c).visuals.push_back(Geom{GeomId{allocate_id(r)}, mesh, {}, {}});
-    auto model = plan_export(r, load_mesh_store(r), false);
+    auto model = plan_export(r, load_mesh_store(r), ExportOptions{});
     ASSERT_TRUE(model) << export_refusal_message(model.error());
     std::vector<std::string> names;
     for (const ExportLink& link : model->links) names.push_back(link.name);
@@ -120,7 +117,7 @@ TEST_F(ExportPlan, WritesFilesInOrderAndStopsAtTheFirstFailure) {
     const MeshId mesh = add_mesh(r, "tet.stl");
     r.links.at(r.root).visuals.push_back(Geom{GeomId{allocate_id(r)}, mesh, {}, {}});
     r.links.at(r.root).collision = ConvexHull{};
-    auto model = plan_export(r, load_mesh_store(r), false);
+    auto model = plan_export(r, load_mesh_store(r), ExportOptions{});
     ASSERT_TRUE(model);
     const std::string out = dir + "/out/x";
     auto written = write_export(*model, ExportOptions{RelativeMeshPaths{}, false, ExportFormat::Urdf}, out);

@@ -7,6 +7,7 @@
 
 using namespace kalder;
 using kalder::testing::joint_between;
+using kalder::testing::tetrahedron;
 
 namespace {
 
@@ -40,8 +41,21 @@ TEST(MjcfWriter, RootOnly) {
 }
 
 TEST(MjcfWriter, BodiesJointsInertialsAndGeoms) {
-    auto shared = std::make_shared<const TriMesh>();
-    ExportModel model{"r", {}, {}, {{"b", shared}, {"a_hull", shared}, {"a", shared}}, true};
+    auto shared = std::make_shared<const TriMesh>(tetrahedron());
+    TriMesh inverted = tetrahedron();
+    std::swap(inverted.indices[1], inverted.indices[2]);
+    std::swap(inverted.indices[4], inverted.indices[5]);
+    std::swap(inverted.indices[7], inverted.indices[8]);
+    std::swap(inverted.indices[10], inverted.indices[11]);
+    // A flat sheet away from the origin: no volume about its own centre.
+    TriMesh sheet{{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {}, {0, 1, 2}};
+    ExportModel model{"r",
+                      {},
+                      {},
+                      {{"b", std::make_shared<const TriMesh>(sheet)},
+                       {"a_hull", shared},
+                       {"a", std::make_shared<const TriMesh>(inverted)}},
+                      true};
 
     ExportLink root = link_named("base_link");
     root.inertial = MassProperties{2.0, {0.0, 0.0, 0.1}, {1, 0.1, 0.2, 0.1, 2, 0.3, 0.2, 0.3, 3}};
@@ -69,9 +83,9 @@ TEST(MjcfWriter, BodiesJointsInertialsAndGeoms) {
     EXPECT_EQ(write_mjcf(model),
               header +
                   "  <asset>\n"
-                  "    <mesh name=\"a\" file=\"a.stl\"/>\n"
+                  "    <mesh name=\"a\" file=\"a.stl\" inertia=\"shell\"/>\n"
                   "    <mesh name=\"a_hull\" file=\"a_hull.stl\"/>\n"
-                  "    <mesh name=\"b\" file=\"b.stl\"/>\n"
+                  "    <mesh name=\"b\" file=\"b.stl\" inertia=\"shell\"/>\n"
                   "  </asset>\n"
                   "  <worldbody>\n"
                   "    <body name=\"base_link\">\n"
@@ -102,4 +116,22 @@ TEST(MjcfWriter, BodiesJointsInertialsAndGeoms) {
                   "    </body>\n"
                   "  </worldbody>\n"
                   "</mujoco>\n");
+}
+
+TEST(MjcfWriter, ARootNamedWorldIsTheWorldBody) {
+    auto mesh = std::make_shared<const TriMesh>(tetrahedron());
+    ExportLink world{MassProperties{1.0, {}, {1, 0, 0, 0, 1, 0, 0, 0, 1}}, "world", {ExportMesh{{}, mesh, "m"}}, {}};
+    ExportLink arm{std::nullopt, "arm", {}, {}};
+    ExportModel model{"r", {world, arm}, {joint_between("j", 0, 1, JointKind::Fixed)}, {{"m", mesh}}, false};
+    const std::string text = write_mjcf(model);
+    EXPECT_NE(text.find("  <worldbody>\n"
+                        "    <!-- link world is the world body: its inertial is not written -->\n"
+                        "    <geom class=\"visual\" mesh=\"m\"/>\n"
+                        "    <body name=\"arm\">\n"
+                        "    </body>\n"
+                        "  </worldbody>\n"),
+              std::string::npos)
+        << text;
+    model.floating_base = true;  // refused before writing; written as a body if it ever came here
+    EXPECT_NE(write_mjcf(model).find("<body name=\"world\">"), std::string::npos);
 }

@@ -454,3 +454,43 @@ def test_memory_exhaustion_raises_memoryerror_and_writes_nothing(tmp_path):
     result = subprocess.run([sys.executable, "-c", MEMORY_SCRIPT, str(big), str(out)], capture_output=True,
                             text=True, env=env, timeout=120)
     assert result.stdout.split("\n")[:2] == ["MemoryError", "base_link False"], result.stderr
+
+
+def test_a_root_named_world_is_mujocos_world_body(meshes, tmp_path):
+    robot = Robot("r")
+    robot.rename_link(0, "world")
+    robot.set_link_material(0, "PLA")
+    robot.add_geom(0, robot.add_asset(meshes["box"]))
+    arm_link = robot.add_link("arm", 0, joint("j", "Revolute", origin=pose((0, 0, 0.2))), mesh=meshes["tool"],
+                              material="PLA")
+    xml = export(robot, tmp_path / "out", format="mjcf")[0]
+    text = xml.read_text()
+    assert '<body name="world"' not in text
+    assert "<!-- link world is the world body: its inertial is not written -->" in text
+    mujoco, model, data = load_mujoco(xml)
+    assert model.body("world").id == 0 and model.body("arm").id == 1
+    assert model.ngeom == 4  # the world's box (visual, collision) and the arm's sphere
+    assert model.body_mass[1] == pytest.approx(robot.inertial(arm_link)[0], rel=1e-9)
+
+
+@pytest.mark.parametrize(
+    "rename, options, line",
+    [
+        (lambda r: r.rename_link(0, "world"), {"floating_base": True},
+         'cannot export: link "world": MJCF keeps this name for its own world body; rename the link to export MJCF'),
+        (lambda r: r.rename_link(r.link("arm"), "world"), {},
+         'cannot export: link "world": MJCF keeps this name for its own world body; rename the link to export MJCF'),
+        (lambda r: r.rename_joint(r.parent_joint(r.link("arm")), "root"), {"floating_base": True},
+         'cannot export: joint "root": MJCF keeps this name for its own floating base joint; rename the joint '
+         "to export MJCF"),
+    ],
+)
+def test_names_mujoco_keeps_for_itself_are_refused_for_mjcf_only(tmp_path, rename, options, line):
+    robot = Robot("r")
+    overridden = {"Override": {"mass": 1.0, "com": [0, 0, 0], "inertia": [1, 0, 0, 0, 1, 0, 0, 0, 1]}}
+    robot.set_inertial(0, overridden)
+    robot.set_inertial(robot.add_link("arm", 0, joint("j", "Revolute")), overridden)
+    rename(robot)
+    assert refusal(robot, tmp_path / "both", **options) == [line]
+    assert refusal(robot, tmp_path / "mjcf", format="mjcf", **options) == [line]
+    check_urdf(export(robot, tmp_path / "urdf", format="urdf", **options)[0])
