@@ -5,6 +5,7 @@ import json
 import math
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -78,7 +79,17 @@ def arm(meshes):
 
 
 def export(robot, folder, **options):
-    return [pathlib.Path(p) for p in robot.export(str(folder), **options)]
+    """The paths written, each MJCF file loaded in MuJoCo and each URDF file
+    checked by check_urdf and loaded with its meshes by yourdfpy."""
+    paths = [pathlib.Path(p) for p in robot.export(str(folder), **options)]
+    for path in paths:
+        if path.suffix == ".xml":
+            load_mujoco(path)
+        elif path.suffix == ".urdf":
+            check_urdf(path)
+            if not options.get("mesh_paths", "relative").startswith("package://"):
+                load_yourdfpy(path)
+    return paths
 
 
 # ---- files and arguments
@@ -89,6 +100,8 @@ def test_export_writes_every_file_in_order_and_samples_equal_fk_samples_json(mes
     before = robot.to_json()
     out = tmp_path / "out" / "deep"
     paths = robot.export(out, floating_base=True, fk_samples=True)
+    load_mujoco(out / "arm.xml")
+    check_urdf(out / "arm.urdf")
     assert all(isinstance(p, pathlib.PurePath) for p in paths)
     names = [p.relative_to(out).as_posix() for p in paths]
     assert names == ["arm.xml", "arm.urdf", "meshes/box.stl", "meshes/slider.stl", "meshes/tool.stl",
@@ -201,7 +214,7 @@ def test_concurrent_exports_into_one_folder_each_write_whole_files(meshes, tmp_p
         t.join()
     assert errors == []
     single = tmp_path / "single"
-    arm(meshes).export(str(single), fk_samples=True)
+    export(arm(meshes), single, fk_samples=True)
     for path in single.rglob("*"):
         if path.is_file():
             assert (tmp_path / path.relative_to(single)).read_bytes() == path.read_bytes()
@@ -399,7 +412,7 @@ def test_urdf_loads_in_yourdfpy_and_check_urdf_with_the_same_kinematics(meshes, 
     robot = arm(meshes)
     export(robot, tmp_path)
     check_urdf(tmp_path / "arm.urdf")
-    urdf = yourdfpy.URDF.load(str(tmp_path / "arm.urdf"), build_scene_graph=True, load_meshes=True)
+    urdf = load_yourdfpy(tmp_path / "arm.urdf")
     assert sorted(urdf.link_map) == sorted(link["name"] for link in robot.links().values())
     assert sorted(urdf.joint_map) == sorted(j["name"] for j in robot.joints().values())
     assert len(urdf.scene.geometry) > 0
@@ -411,6 +424,15 @@ def test_urdf_loads_in_yourdfpy_and_check_urdf_with_the_same_kinematics(meshes, 
             assert np.allclose(transform[:3, 3], expected["pos"], rtol=0, atol=1e-9), name
             w, x, y, z = expected["quat"]
             assert np.allclose(transform[:3, :3], quat_matrix(w, x, y, z), rtol=0, atol=1e-9), name
+
+
+def load_yourdfpy(path):
+    """yourdfpy's model of the file; it only logs a mesh it cannot load, so
+    each mesh file name is checked to name a file first."""
+    yourdfpy = pytest.importorskip("yourdfpy")
+    for name in re.findall(r'<mesh filename="([^"]*)"/>', pathlib.Path(path).read_text()):
+        assert (pathlib.Path(path).parent / name).is_file(), name
+    return yourdfpy.URDF.load(str(path), build_scene_graph=True, load_meshes=True)
 
 
 def quat_matrix(w, x, y, z):
@@ -493,4 +515,4 @@ def test_names_mujoco_keeps_for_itself_are_refused_for_mjcf_only(tmp_path, renam
     rename(robot)
     assert refusal(robot, tmp_path / "both", **options) == [line]
     assert refusal(robot, tmp_path / "mjcf", format="mjcf", **options) == [line]
-    check_urdf(export(robot, tmp_path / "urdf", format="urdf", **options)[0])
+    export(robot, tmp_path / "urdf", format="urdf", **options)
