@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, builds the package once (with
-# the C++ tests), then runs the C++ tests (ctest) and the Python tests (pytest).
+# Installs what the build and the tests need (Debian packages, then the
+# project's .venv/ with the build tools and tests/requirements.txt), builds
+# the package once with its C++ tests, then runs ctest and pytest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
 source scripts/apt_install.sh
-apt_install_missing g++ libgtest-dev python3-dev libpugixml-dev liburdfdom-tools
+source scripts/project_venv.sh
 
-python3 -m pip install -q --disable-pip-version-check "scikit-build-core>=0.10" "cmake>=3.26" ninja
-python3 -m pip install -q --disable-pip-version-check -r tests/requirements.txt
+apt_install_missing "${kalder_build_debs[@]}" libgtest-dev liburdfdom-tools
+
+use_project_venv
+
+stage "Installing the build tools and the tests' Python packages into $kalder_venv/"
+venv_pip install "${kalder_build_tools[@]}" -r tests/requirements.txt
 
 build_dir=build/wheel
-python3 -m pip install -q --disable-pip-version-check --no-build-isolation \
-  -Cbuild-dir="$build_dir" -Ccmake.define.KALDER_TESTS=ON .
+stage "Building and installing kalder with its C++ tests (in $build_dir)"
+venv_pip install -v --no-build-isolation \
+  --config-settings=build-dir="$build_dir" --config-settings=cmake.define.KALDER_TESTS=ON .
 
-ctest --test-dir "$build_dir" --output-on-failure -j2
-# Run from the tests folder so that the installed package, not ./python, is imported.
-(cd tests/python && python3 -m pytest -q)
+stage "Running the C++ tests (ctest)"
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+
+stage "Running the Python tests (pytest)"
+# From the tests folder, so the installed package is what they import.
+cd tests/python && python -m pytest

@@ -16,7 +16,8 @@ constexpr const char* module_doc =
     "The module. `__version__` is the package version in PEP 440 spelling, the same\n"
     "string that the installed package's metadata reports.";
 
-constexpr const char* version = "0.2.0";
+// Given by the build from pyproject.toml, the one place the version is written.
+constexpr const char* version = KALDER_VERSION;
 
 // Appends `name` to the module's __all__ (created empty when missing), then
 // sets the attribute.

@@ -1,16 +1,38 @@
 """The extension module's contents and the package's Python part."""
 
+import importlib.metadata
 import sys
+import tomllib
+from pathlib import Path
 
 import kalder
 import kalder._kalder as native
 import kalder.errors as errors
 import pytest
 
+PYPROJECT = Path(__file__).resolve().parents[2] / "pyproject.toml"
 
-def test_version():
-    assert native.__version__ == "0.2.0"
-    assert kalder.__version__ == "0.2.0"
+
+@pytest.fixture(scope="module")
+def declared_version():
+    """The version as pyproject.toml declares it, the one place it is written."""
+    return tomllib.loads(PYPROJECT.read_text(encoding="utf-8"))["project"]["version"]
+
+
+def test_module_version_is_the_declared_one(declared_version):
+    assert native.__version__ == declared_version
+    assert kalder.__version__ is native.__version__
+
+
+def test_installed_metadata_reports_the_module_version():
+    try:
+        distribution = importlib.metadata.distribution("kalder")
+    except importlib.metadata.PackageNotFoundError:
+        distribution = None
+    installed = distribution and Path(distribution.locate_file("kalder/__init__.py")).resolve()
+    if installed != Path(kalder.__file__).resolve():
+        pytest.skip("the imported kalder is a developer build, not an installed distribution")
+    assert distribution.version == native.__version__
 
 
 def test_all_lists_the_four_names_in_the_order_added():
