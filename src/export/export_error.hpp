@@ -2,6 +2,7 @@
 // reason it meets and reports them together; message() is each one's line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -10,6 +11,9 @@
 #include "core/validation_issue.hpp"
 
 namespace kalder {
+
+// The most triangles MuJoCo's STL reader takes from one file.
+inline constexpr std::uint64_t mjcf_max_stl_triangles = 200000;
 
 struct ExportError {
     // The document breaks one of its invariants.
@@ -67,8 +71,16 @@ struct ExportError {
         friend bool operator==(const MjcfNameTaken&, const MjcfNameTaken&) = default;
     };
 
-    using Detail =
-        std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName, MjcfNameTaken>;
+    // A mesh file MuJoCo's STL reader would refuse: it takes 1 to 200000
+    // triangles. `name` is the file's export name.
+    struct MjcfMeshSize {
+        std::string name;
+        std::uint64_t triangles = 0;
+        friend bool operator==(const MjcfMeshSize&, const MjcfMeshSize&) = default;
+    };
+
+    using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName,
+                                MjcfNameTaken, MjcfMeshSize>;
     Detail detail;
 
     // The user's line; mesh labels are shown with invalid UTF-8 replaced.

@@ -57,6 +57,15 @@ void add_mjcf_name_clashes(const Link& link, const Joint* parent_joint, bool flo
     }
 }
 
+void add_mjcf_mesh_sizes(const ExportMeshFiles& files, std::vector<ExportError>& reasons) {
+    for (const auto& [name, mesh] : files) {
+        const std::uint64_t triangles = mesh->triangle_count();
+        if (triangles == 0 || triangles > mjcf_max_stl_triangles) {
+            reasons.push_back({ExportError::MjcfMeshSize{name, triangles}});
+        }
+    }
+}
+
 void append(std::vector<ExportError>& to, std::span<const ExportError> from) { to.insert(to.end(), from.begin(), from.end()); }
 
 }  // namespace
@@ -97,6 +106,7 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         }
         model.links.push_back(std::move(exported));
     }
+    if (writes_mjcf) add_mjcf_mesh_sizes(model.meshes, reasons);
     if (!reasons.empty() || !store.failures.empty()) {
         append(reasons, store.failures);
         return std::unexpected(std::move(reasons));

@@ -464,13 +464,7 @@ print(robot.links()[0]["name"], os.path.exists(sys.argv[2]))
 @pytest.mark.skipif(not os.path.exists("/proc/self/statm"), reason="needs /proc to size the memory limit")
 def test_memory_exhaustion_raises_memoryerror_and_writes_nothing(tmp_path):
     # A mesh of a million triangles needs more memory than the process may take.
-    count = 1_000_000
-    records = np.zeros(count, dtype=[("normal", "<f4", 3), ("corners", "<f4", (3, 3)), ("attribute", "<u2")])
-    records["corners"] = np.random.default_rng(1).random((count, 3, 3), dtype=np.float32)
-    big = tmp_path / "big.stl"
-    with open(big, "wb") as file:
-        file.write(bytes(80) + count.to_bytes(4, "little"))
-        records.tofile(file)
+    big = binary_stl(tmp_path / "big.stl", 1_000_000)
     out = tmp_path / "out"
     env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
     result = subprocess.run([sys.executable, "-c", MEMORY_SCRIPT, str(big), str(out)], capture_output=True,
@@ -516,3 +510,27 @@ def test_names_mujoco_keeps_for_itself_are_refused_for_mjcf_only(tmp_path, renam
     assert refusal(robot, tmp_path / "both", **options) == [line]
     assert refusal(robot, tmp_path / "mjcf", format="mjcf", **options) == [line]
     export(robot, tmp_path / "urdf", format="urdf", **options)
+
+
+def binary_stl(path, count):
+    """`count` random triangles; the writer's normals are not read back."""
+    records = np.zeros(count, dtype=[("normal", "<f4", 3), ("corners", "<f4", (3, 3)), ("attribute", "<u2")])
+    records["corners"] = np.random.default_rng(1).random((count, 3, 3), dtype=np.float32)
+    with open(path, "wb") as file:
+        file.write(bytes(80) + count.to_bytes(4, "little"))
+        records.tofile(file)
+    return str(path)
+
+
+@pytest.mark.parametrize("count", [0, 200_001])
+def test_a_mesh_mujocos_stl_reader_refuses_is_refused_for_mjcf_only(tmp_path, count):
+    robot = Robot("r")
+    robot.set_inertial(0, {"Override": {"mass": 1.0, "com": [0, 0, 0], "inertia": [1, 0, 0, 0, 1, 0, 0, 0, 1]}})
+    robot.add_geom(0, robot.add_asset(binary_stl(tmp_path / "part.stl", count)))
+    assert refusal(robot, tmp_path / "x") == [
+        f"cannot export: mesh file meshes/part.stl would hold {count} triangles; MuJoCo reads STL files of 1 to "
+        "200000 triangles"
+    ]
+    paths = robot.export(str(tmp_path / "urdf"), format="urdf")
+    assert [pathlib.Path(p).name for p in paths] == ["r.urdf", "part.stl"]
+    check_urdf(paths[0])
