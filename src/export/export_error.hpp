@@ -79,8 +79,17 @@ struct ExportError {
         friend bool operator==(const MjcfMeshSize&, const MjcfMeshSize&) = default;
     };
 
+    // Mass properties that pass the export's own checks but that MuJoCo
+    // refuses as the MJCF file writes them (twelve decimals): `what` says why.
+    struct MjcfInertial {
+        std::string link;
+        LinkId link_id;
+        std::string what;
+        friend bool operator==(const MjcfInertial&, const MjcfInertial&) = default;
+    };
+
     using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName,
-                                MjcfNameTaken, MjcfMeshSize>;
+                                MjcfNameTaken, MjcfMeshSize, MjcfInertial>;
     Detail detail;
 
     // The user's line; mesh labels are shown with invalid UTF-8 replaced.

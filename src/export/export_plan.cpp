@@ -1,10 +1,13 @@
 #include "export/export_plan.hpp"
 
+#include <charconv>
 #include <cmath>
 
 #include "core/inertial_check.hpp"
+#include "core/json_number.hpp"
 #include "core/validate.hpp"
 #include "export/mjcf_writer.hpp"
+#include "export/xml_writer.hpp"
 #include "export/resolve.hpp"
 
 namespace kalder {
@@ -57,6 +60,38 @@ void add_mjcf_name_clashes(const Link& link, const Joint* parent_joint, bool flo
     }
 }
 
+// MuJoCo's limits on a body's inertial: a moving body's mass at least
+// 1e-15, every principal moment at least 1e-14, and the moments A + B >= C
+// with no tolerance.
+constexpr double mujoco_min_mass = 1e-15;
+constexpr double mujoco_min_moment = 1e-14;
+
+double as_written(double value) {
+    const std::string text = fmt_num(value);
+    double read = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    return read;
+}
+
+// Why MuJoCo would refuse the mass properties as the MJCF file holds them,
+// rounded to twelve decimals; nothing when it takes them.
+std::optional<std::string> mujoco_refusal(const MassProperties& body, bool moves) {
+    const double mass = as_written(body.mass);
+    if (moves && mass < mujoco_min_mass) {
+        return "mass " + plain_f64_text(body.mass) + ", written " + fmt_num(body.mass) +
+               ", is below MuJoCo's least mass of a moving body (1e-15)";
+    }
+    Inertia inertia{};
+    for (std::size_t i = 0; i < inertia.size(); ++i) inertia[i] = as_written(body.inertia[i]);
+    const auto [a, b, c] = principal_moments(inertia);
+    const std::string moments = plain_f64_text(a) + ", " + plain_f64_text(b) + ", " + plain_f64_text(c);
+    if (a < mujoco_min_moment) {
+        return "principal moments " + moments + " as written: MuJoCo needs each to be at least 1e-14";
+    }
+    if (a + b < c) return "principal moments " + moments + " as written: MuJoCo needs A + B >= C exactly";
+    return std::nullopt;
+}
+
 void add_mjcf_mesh_sizes(const ExportMeshFiles& files, std::vector<ExportError>& reasons) {
     for (const auto& [name, mesh] : files) {
         const std::uint64_t triangles = mesh->triangle_count();
@@ -98,8 +133,14 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
 
         ExportLink exported{std::nullopt, link.name, resolve_mesh_geoms(link.visuals, resolution), {}};
         exported.collisions = resolve_collisions(id, link, exported.visuals, resolution);
+        const std::size_t earlier_reasons = reasons.size();
         exported.inertial = link_inertial(id, link, store.meshes, robot.materials, reasons);
         if (!exported.inertial && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
+        if (writes_mjcf && exported.inertial && reasons.size() == earlier_reasons) {
+            if (auto what = mujoco_refusal(*exported.inertial, moves)) {
+                reasons.push_back({ExportError::MjcfInertial{link.name, id, std::move(*what)}});
+            }
+        }
         if (joint) {
             model.joints.push_back({joint->limits, joint->name, position.at(joint->parent), model.links.size(),
                                     joint->origin, unit_axis(joint->axis), joint->dynamics, joint->kind});

@@ -153,7 +153,12 @@ struct TextOr {
         if (object == nullptr) return std::string(Default.c_str());
         return extract_string(object);
     }
-    static std::string default_text() { return "\"" + std::string(Default.c_str()) + "\""; }
+    static std::string default_text() {
+        std::string text(1, '"');
+        text.append(Default.c_str());
+        text.push_back('"');
+        return text;
+    }
 };
 
 // A value-shaped argument (pose, joint dict, ...) handed to the body as the

@@ -62,7 +62,9 @@ struct export_dir : RobotMethod<"export", Access::Shared, ExportParams> {
         auto written = write_export(*model, options, dir);
         if (!written) return fail(write_failure(written.error()));
         if (fk_samples) {
-            std::string path = join_path(dir, robot.name + ".fk.json");
+            std::string file_name = robot.name;
+            file_name += ".fk.json";
+            std::string path = join_path(dir, file_name);
             if (auto done = write_export_file(path, fk_samples_to_json(robot)); !done) {
                 return fail(write_failure(done.error()));
             }

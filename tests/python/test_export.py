@@ -534,3 +534,39 @@ def test_a_mesh_mujocos_stl_reader_refuses_is_refused_for_mjcf_only(tmp_path, co
     paths = robot.export(str(tmp_path / "urdf"), format="urdf")
     assert [pathlib.Path(p).name for p in paths] == ["r.urdf", "part.stl"]
     check_urdf(paths[0])
+
+
+@pytest.mark.parametrize(
+    "mass, diagonal, refused",
+    [
+        (1.0, [1, 1, 2], None),  # A + B = C exactly: MuJoCo takes it
+        (1.0, [1e-11, 1e-11, 1e-11], None),
+        (1.0, [1, 1, 2 + 1e-10], "principal moments 1, 1, 2.0000000001 as written: MuJoCo needs A + B >= C exactly"),
+        (1.0, [1e-13, 1e-13, 1e-13], "principal moments 0, 0, 0 as written: MuJoCo needs each to be at least 1e-14"),
+        (1e-16, [1, 1, 1], "mass 0.0000000000000001, written 0, is below MuJoCo's least mass of a moving body (1e-15)"),
+    ],
+)
+def test_mass_properties_mujoco_refuses_as_written_are_refused_for_mjcf(tmp_path, mass, diagonal, refused):
+    robot = Robot("r")
+    a, b, c = diagonal
+    link = robot.add_link("arm", 0, joint("j", "Revolute"))
+    robot.set_inertial(link, {"Override": {"mass": mass, "com": [0, 0, 0], "inertia": [a, 0, 0, 0, b, 0, 0, 0, c]}})
+    if refused is None:
+        export(robot, tmp_path / "x")  # loads in MuJoCo
+        return
+    assert refusal(robot, tmp_path / "x") == [f'cannot export: link "arm": {refused}']
+    assert not mujoco_accepts_body(mass, diagonal)  # as the file would hold them
+    export(robot, tmp_path / "urdf", format="urdf")
+
+
+def mujoco_accepts_body(mass, diagonal):
+    """Whether MuJoCo takes a hinged body of these values at twelve decimals."""
+    mujoco = pytest.importorskip("mujoco")
+    full = " ".join(f"{v:.12f}" for v in diagonal)
+    xml = (f'<mujoco><worldbody><body><joint type="hinge"/><inertial pos="0 0 0" mass="{mass:.12f}" '
+           f'diaginertia="{full}"/></body></worldbody></mujoco>')
+    try:
+        mujoco.MjModel.from_xml_string(xml)
+    except ValueError:
+        return False
+    return True
