@@ -49,7 +49,9 @@ void append_primitive_attrs(XmlAttrs& attrs, const Primitive& primitive) {
     std::visit(Attrs{attrs}, primitive);
 }
 
-void write_geom(XmlWriter& xml, std::string_view geom_class, const ExportGeom& geom) {
+// `weightless` for the geoms of a body without an inertial: MuJoCo would
+// otherwise weigh such a body from its geoms at the density of water.
+void write_geom(XmlWriter& xml, std::string_view geom_class, const ExportGeom& geom, bool weightless) {
     XmlAttrs attrs{{"class", std::string(geom_class)}};
     if (const auto* mesh = std::get_if<ExportMesh>(&geom)) {
         // A visual geom takes its type from its default class.
@@ -59,6 +61,7 @@ void write_geom(XmlWriter& xml, std::string_view geom_class, const ExportGeom& g
     } else {
         append_primitive_attrs(attrs, std::get<Primitive>(geom));
     }
+    if (weightless) attrs.push_back({"mass", "0"});
     xml.empty("geom", attrs);
 }
 
@@ -92,8 +95,8 @@ void write_body_content(XmlWriter& xml, const ExportModel& model, std::size_t in
     if (index == 0 && model.floating_base) xml.empty("freejoint", {{"name", std::string(mjcf_floating_joint_name)}});
     if (index > 0) write_joint(xml, model.joints.at(index - 1));
     if (link.inertial) write_inertial(xml, *link.inertial);
-    for (const ExportGeom& geom : link.visuals) write_geom(xml, "visual", geom);
-    for (const ExportGeom& geom : link.collisions) write_geom(xml, "collision", geom);
+    for (const ExportGeom& geom : link.visuals) write_geom(xml, "visual", geom, !link.inertial);
+    for (const ExportGeom& geom : link.collisions) write_geom(xml, "collision", geom, !link.inertial);
 }
 
 void open_body(XmlWriter& xml, const ExportModel& model, std::size_t index) {
@@ -113,8 +116,8 @@ bool root_is_world(const ExportModel& model) {
 void write_world_root(XmlWriter& xml, const ExportModel& model) {
     const ExportLink& root = model.links.at(0);
     if (root.inertial) xml.comment("link world is the world body: its inertial is not written");
-    for (const ExportGeom& geom : root.visuals) write_geom(xml, "visual", geom);
-    for (const ExportGeom& geom : root.collisions) write_geom(xml, "collision", geom);
+    for (const ExportGeom& geom : root.visuals) write_geom(xml, "visual", geom, false);
+    for (const ExportGeom& geom : root.collisions) write_geom(xml, "collision", geom, false);
 }
 
 // The bodies nested along the joint tree, children in joint order; walked

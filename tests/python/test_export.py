@@ -570,3 +570,17 @@ def mujoco_accepts_body(mass, diagonal):
     except ValueError:
         return False
     return True
+
+
+def test_a_link_without_mass_weighs_nothing_in_mujoco(meshes, tmp_path):
+    robot = Robot("r")
+    robot.set_link_material(0, "PLA")
+    robot.add_geom(0, robot.add_asset(meshes["box"]))
+    tool = robot.add_link("tool", 0, joint("weld", "Fixed"), mesh=meshes["tool"])
+    robot.set_inertial(tool, {"Override": {"mass": 0.0, "com": [0, 0, 0], "inertia": [0] * 9}})
+    robot.set_collision(tool, {"Primitives": [{"Sphere": {"pose": pose(), "radius": 0.05}}]})
+    xml = export(robot, tmp_path)[0]
+    assert '<geom class="collision" type="sphere" size="0.05" mass="0"/>' in xml.read_text()
+    _, model, _ = load_mujoco(xml)
+    assert model.body_mass[model.body("tool").id] == 0.0
+    assert model.body_mass[model.body("base_link").id] == pytest.approx(robot.inertial(0)[0], rel=1e-9)
