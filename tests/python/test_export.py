@@ -9,7 +9,6 @@ import re
 import shutil
 import subprocess
 import sys
-import threading
 
 import numpy as np
 import pytest
@@ -29,7 +28,7 @@ def quarter_turn(axis):
     return tuple(s * a for a in axis) + (s,)
 
 
-def write_mesh(folder, name, mesh):
+def save_mesh(folder, name, mesh):
     path = folder / name
     mesh.export(str(path))
     return str(path)
@@ -41,10 +40,10 @@ def meshes(tmp_path):
     folder = tmp_path / "src"
     folder.mkdir()
     return {
-        "box": write_mesh(folder, "box.stl", trimesh.creation.box(extents=[0.2, 0.12, 0.05])),
-        "upper": write_mesh(folder, "upper.stl", trimesh.creation.cylinder(radius=0.03, height=0.3, sections=24)),
-        "slider": write_mesh(folder, "slider.stl", trimesh.creation.box(extents=[0.04, 0.05, 0.2])),
-        "tool": write_mesh(folder, "tool.stl", trimesh.creation.icosphere(subdivisions=2, radius=0.04)),
+        "box": save_mesh(folder, "box.stl", trimesh.creation.box(extents=[0.2, 0.12, 0.05])),
+        "upper": save_mesh(folder, "upper.stl", trimesh.creation.cylinder(radius=0.03, height=0.3, sections=24)),
+        "slider": save_mesh(folder, "slider.stl", trimesh.creation.box(extents=[0.04, 0.05, 0.2])),
+        "tool": save_mesh(folder, "tool.stl", trimesh.creation.icosphere(subdivisions=2, radius=0.04)),
     }
 
 
@@ -196,29 +195,33 @@ def test_exporting_again_replaces_files_and_leaves_no_temporary_ones(meshes, tmp
     assert [p.name for p in tmp_path.rglob("*tmp*")] == []
 
 
+EXPORT_SCRIPT = """
+import sys
+import kalder
+robot, _ = kalder.Robot.load(sys.argv[1])
+for _ in range(5):
+    robot.export(sys.argv[2], fk_samples=True)
+"""
+
+
+def python_env():
+    return dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
+
+
 def test_concurrent_exports_into_one_folder_each_write_whole_files(meshes, tmp_path):
-    robots = [arm(meshes) for _ in range(4)]
-    errors = []
-
-    def run(robot):
-        try:
-            for _ in range(3):
-                robot.export(str(tmp_path), fk_samples=True)
-        except BaseException as error:  # noqa: BLE001 - reported below
-            errors.append(error)
-
-    threads = [threading.Thread(target=run, args=(r,)) for r in robots]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    assert errors == []
+    robot = arm(meshes)
+    robot.save(str(tmp_path / "arm.kalder"))
+    out = tmp_path / "out"
+    runs = [subprocess.Popen([sys.executable, "-c", EXPORT_SCRIPT, str(tmp_path / "arm.kalder"), str(out)],
+                             env=python_env(), stderr=subprocess.PIPE, text=True) for _ in range(4)]
+    for run in runs:
+        assert run.wait(timeout=120) == 0, run.stderr.read()
     single = tmp_path / "single"
-    export(arm(meshes), single, fk_samples=True)
+    export(robot, single, fk_samples=True)
     for path in single.rglob("*"):
         if path.is_file():
-            assert (tmp_path / path.relative_to(single)).read_bytes() == path.read_bytes()
-    assert [p.name for p in tmp_path.rglob("*tmp*")] == []
+            assert (out / path.relative_to(single)).read_bytes() == path.read_bytes()
+    assert [p.name for p in out.rglob("*tmp*")] == []
 
 
 def test_a_meshes_path_that_is_a_file_raises_oserror_and_writes_nothing(tmp_path):
@@ -466,9 +469,8 @@ def test_memory_exhaustion_raises_memoryerror_and_writes_nothing(tmp_path):
     # A mesh of a million triangles needs more memory than the process may take.
     big = binary_stl(tmp_path / "big.stl", 1_000_000)
     out = tmp_path / "out"
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
     result = subprocess.run([sys.executable, "-c", MEMORY_SCRIPT, str(big), str(out)], capture_output=True,
-                            text=True, env=env, timeout=120)
+                            text=True, env=python_env(), timeout=120)
     assert result.stdout.split("\n")[:2] == ["MemoryError", "base_link False"], result.stderr
 
 
