@@ -36,7 +36,7 @@ std::string ExportError::message() const {
                        " triangles; MuJoCo reads STL files of 1 to " + std::to_string(mjcf_max_stl_triangles) +
                        " triangles";
             },
-            [](const MjcfInertial& e) { return link_prefix(e.link) + ": " + e.what; },
+            [](const MjcfRefused& e) { return link_prefix(e.link) + ": " + e.what; },
             [](const UnusableName& e) {
                 return "robot name " + quoted_escaped(lossy_utf8(e.name)) + " cannot be used as a file name";
             },

@@ -79,17 +79,18 @@ struct ExportError {
         friend bool operator==(const MjcfMeshSize&, const MjcfMeshSize&) = default;
     };
 
-    // Mass properties that pass the export's own checks but that MuJoCo
-    // refuses as the MJCF file writes them (twelve decimals): `what` says why.
-    struct MjcfInertial {
+    // Something of a link that passes the export's own checks but that
+    // MuJoCo refuses as the MJCF file writes it (twelve decimals): mass
+    // properties, a primitive's size. `what` says why.
+    struct MjcfRefused {
         std::string link;
         LinkId link_id;
         std::string what;
-        friend bool operator==(const MjcfInertial&, const MjcfInertial&) = default;
+        friend bool operator==(const MjcfRefused&, const MjcfRefused&) = default;
     };
 
     using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName,
-                                MjcfNameTaken, MjcfMeshSize, MjcfInertial>;
+                                MjcfNameTaken, MjcfMeshSize, MjcfRefused>;
     Detail detail;
 
     // The user's line; mesh labels are shown with invalid UTF-8 replaced.

@@ -5,6 +5,7 @@
 
 #include "core/inertial_check.hpp"
 #include "core/json_number.hpp"
+#include "core/overloaded.hpp"
 #include "core/validate.hpp"
 #include "export/mjcf_writer.hpp"
 #include "export/xml_writer.hpp"
@@ -92,6 +93,38 @@ std::optional<std::string> mujoco_refusal(const MassProperties& body, bool moves
     return std::nullopt;
 }
 
+// A primitive's sizes as MJCF writes them (half extents, half lengths):
+// MuJoCo refuses any that is not positive.
+void add_mujoco_size_refusals(LinkId id, const Link& link, const std::vector<ExportGeom>& collisions,
+                              std::vector<ExportError>& reasons) {
+    auto check = [&](std::string_view shape, std::string_view what, double value) {
+        if (as_written(value) > 0.0) return;
+        reasons.push_back({ExportError::MjcfRefused{
+            link.name, id,
+            "the " + std::string(shape) + " collision's " + std::string(what) + " " + plain_f64_text(value) +
+                " is written as " + fmt_num(value) + ", and MuJoCo needs every size to be positive"}});
+    };
+    for (const ExportGeom& geom : collisions) {
+        const auto* primitive = std::get_if<Primitive>(&geom);
+        if (!primitive) continue;
+        std::visit(Overloaded{
+                       [&](const Box& b) {
+                           for (double extent : b.size) check("box", "half size", extent * 0.5);
+                       },
+                       [&](const Cylinder& c) {
+                           check("cylinder", "radius", c.radius);
+                           check("cylinder", "half length", c.length * 0.5);
+                       },
+                       [&](const Sphere& s) { check("sphere", "radius", s.radius); },
+                       [&](const Capsule& c) {
+                           check("capsule", "radius", c.radius);
+                           check("capsule", "half length", c.length * 0.5);
+                       },
+                   },
+                   *primitive);
+    }
+}
+
 void add_mjcf_mesh_sizes(const ExportMeshFiles& files, std::vector<ExportError>& reasons) {
     for (const auto& [name, mesh] : files) {
         const std::uint64_t triangles = mesh->triangle_count();
@@ -136,9 +169,10 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         const std::size_t earlier_reasons = reasons.size();
         exported.inertial = link_inertial(id, link, store.meshes, robot.materials, reasons);
         if (!exported.inertial && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
+        if (writes_mjcf) add_mujoco_size_refusals(id, link, exported.collisions, reasons);
         if (writes_mjcf && exported.inertial && reasons.size() == earlier_reasons) {
             if (auto what = mujoco_refusal(*exported.inertial, moves)) {
-                reasons.push_back({ExportError::MjcfInertial{link.name, id, std::move(*what)}});
+                reasons.push_back({ExportError::MjcfRefused{link.name, id, std::move(*what)}});
             }
         }
         if (joint) {

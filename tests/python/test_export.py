@@ -586,3 +586,30 @@ def test_a_link_without_mass_weighs_nothing_in_mujoco(meshes, tmp_path):
     _, model, _ = load_mujoco(xml)
     assert model.body_mass[model.body("tool").id] == 0.0
     assert model.body_mass[model.body("base_link").id] == pytest.approx(robot.inertial(0)[0], rel=1e-9)
+
+
+@pytest.mark.parametrize(
+    "primitive, refused",
+    [
+        ({"Sphere": {"pose": pose(), "radius": 1e-11}}, []),
+        ({"Capsule": {"pose": pose(), "radius": 0.02, "length": 0.0}},
+         ["the capsule collision's half length 0 is written as 0, and MuJoCo needs every size to be positive"]),
+        ({"Sphere": {"pose": pose(), "radius": -0.5}},
+         ["the sphere collision's radius -0.5 is written as -0.5, and MuJoCo needs every size to be positive"]),
+        ({"Box": {"pose": pose(), "size": [0.1, 0.0, 0.1]}},
+         ["the box collision's half size 0 is written as 0, and MuJoCo needs every size to be positive"]),
+        ({"Cylinder": {"pose": pose(), "radius": 1e-13, "length": -1.0}},
+         ["the cylinder collision's radius 0.0000000000001 is written as 0, and MuJoCo needs every size to be "
+          "positive",
+          "the cylinder collision's half length -0.5 is written as -0.5, and MuJoCo needs every size to be positive"]),
+    ],
+)
+def test_primitive_sizes_mujoco_refuses_are_refused_for_mjcf(tmp_path, primitive, refused):
+    robot = Robot("r")
+    robot.set_inertial(0, {"Override": {"mass": 1.0, "com": [0, 0, 0], "inertia": [1, 0, 0, 0, 1, 0, 0, 0, 1]}})
+    robot.set_collision(0, {"Primitives": [primitive]})
+    if not refused:
+        export(robot, tmp_path / "x")
+        return
+    assert refusal(robot, tmp_path / "x") == [f'cannot export: link "base_link": {line}' for line in refused]
+    export(robot, tmp_path / "urdf", format="urdf")
