@@ -31,11 +31,7 @@ std::string ExportError::message() const {
                        (e.what == "link" ? "world body" : "floating base joint") + "; rename the " + e.what +
                        " to export MJCF";
             },
-            [](const MjcfMeshSize& e) {
-                return "mesh file meshes/" + e.name + ".stl would hold " + std::to_string(e.triangles) +
-                       " triangles; MuJoCo reads STL files of 1 to " + std::to_string(mjcf_max_stl_triangles) +
-                       " triangles";
-            },
+            [](const MjcfMesh& e) { return "mesh file meshes/" + e.name + ".stl " + e.what; },
             [](const MjcfRefused& e) { return link_prefix(e.link) + ": " + e.what; },
             [](const UnusableName& e) {
                 return "robot name " + quoted_escaped(lossy_utf8(e.name)) + " cannot be used as a file name";

@@ -12,9 +12,6 @@
 
 namespace kalder {
 
-// The most triangles MuJoCo's STL reader takes from one file.
-inline constexpr std::uint64_t mjcf_max_stl_triangles = 200000;
-
 struct ExportError {
     // The document breaks one of its invariants.
     struct Validation {
@@ -71,12 +68,13 @@ struct ExportError {
         friend bool operator==(const MjcfNameTaken&, const MjcfNameTaken&) = default;
     };
 
-    // A mesh file MuJoCo's STL reader would refuse: it takes 1 to 200000
-    // triangles. `name` is the file's export name.
-    struct MjcfMeshSize {
+    // A mesh file MuJoCo would refuse (too few or too many triangles, too
+    // few points, flat where it collides). `name` is the file's export
+    // name, `what` says why.
+    struct MjcfMesh {
         std::string name;
-        std::uint64_t triangles = 0;
-        friend bool operator==(const MjcfMeshSize&, const MjcfMeshSize&) = default;
+        std::string what;
+        friend bool operator==(const MjcfMesh&, const MjcfMesh&) = default;
     };
 
     // Something of a link that passes the export's own checks but that
@@ -90,7 +88,7 @@ struct ExportError {
     };
 
     using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName,
-                                MjcfNameTaken, MjcfMeshSize, MjcfRefused>;
+                                MjcfNameTaken, MjcfMesh, MjcfRefused>;
     Detail detail;
 
     // The user's line; mesh labels are shown with invalid UTF-8 replaced.

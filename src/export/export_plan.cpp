@@ -1,14 +1,11 @@
 #include "export/export_plan.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/inertial_check.hpp"
-#include "core/json_number.hpp"
-#include "core/overloaded.hpp"
 #include "core/validate.hpp"
 #include "export/mjcf_writer.hpp"
-#include "export/xml_writer.hpp"
+#include "export/mujoco_limits.hpp"
 #include "export/resolve.hpp"
 
 namespace kalder {
@@ -61,79 +58,6 @@ void add_mjcf_name_clashes(const Link& link, const Joint* parent_joint, bool flo
     }
 }
 
-// MuJoCo's limits on a body's inertial: a moving body's mass at least
-// 1e-15, every principal moment at least 1e-14, and the moments A + B >= C
-// with no tolerance.
-constexpr double mujoco_min_mass = 1e-15;
-constexpr double mujoco_min_moment = 1e-14;
-
-double as_written(double value) {
-    const std::string text = fmt_num(value);
-    double read = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), read);
-    return read;
-}
-
-// Why MuJoCo would refuse the mass properties as the MJCF file holds them,
-// rounded to twelve decimals; nothing when it takes them.
-std::optional<std::string> mujoco_refusal(const MassProperties& body, bool moves) {
-    const double mass = as_written(body.mass);
-    if (moves && mass < mujoco_min_mass) {
-        return "mass " + plain_f64_text(body.mass) + ", written " + fmt_num(body.mass) +
-               ", is below MuJoCo's least mass of a moving body (1e-15)";
-    }
-    Inertia inertia{};
-    for (std::size_t i = 0; i < inertia.size(); ++i) inertia[i] = as_written(body.inertia[i]);
-    const auto [a, b, c] = principal_moments(inertia);
-    const std::string moments = plain_f64_text(a) + ", " + plain_f64_text(b) + ", " + plain_f64_text(c);
-    if (a < mujoco_min_moment) {
-        return "principal moments " + moments + " as written: MuJoCo needs each to be at least 1e-14";
-    }
-    if (a + b < c) return "principal moments " + moments + " as written: MuJoCo needs A + B >= C exactly";
-    return std::nullopt;
-}
-
-// A primitive's sizes as MJCF writes them (half extents, half lengths):
-// MuJoCo refuses any that is not positive.
-void add_mujoco_size_refusals(LinkId id, const Link& link, const std::vector<ExportGeom>& collisions,
-                              std::vector<ExportError>& reasons) {
-    auto check = [&](std::string_view shape, std::string_view what, double value) {
-        if (as_written(value) > 0.0) return;
-        reasons.push_back({ExportError::MjcfRefused{
-            link.name, id,
-            "the " + std::string(shape) + " collision's " + std::string(what) + " " + plain_f64_text(value) +
-                " is written as " + fmt_num(value) + ", and MuJoCo needs every size to be positive"}});
-    };
-    for (const ExportGeom& geom : collisions) {
-        const auto* primitive = std::get_if<Primitive>(&geom);
-        if (!primitive) continue;
-        std::visit(Overloaded{
-                       [&](const Box& b) {
-                           for (double extent : b.size) check("box", "half size", extent * 0.5);
-                       },
-                       [&](const Cylinder& c) {
-                           check("cylinder", "radius", c.radius);
-                           check("cylinder", "half length", c.length * 0.5);
-                       },
-                       [&](const Sphere& s) { check("sphere", "radius", s.radius); },
-                       [&](const Capsule& c) {
-                           check("capsule", "radius", c.radius);
-                           check("capsule", "half length", c.length * 0.5);
-                       },
-                   },
-                   *primitive);
-    }
-}
-
-void add_mjcf_mesh_sizes(const ExportMeshFiles& files, std::vector<ExportError>& reasons) {
-    for (const auto& [name, mesh] : files) {
-        const std::uint64_t triangles = mesh->triangle_count();
-        if (triangles == 0 || triangles > mjcf_max_stl_triangles) {
-            reasons.push_back({ExportError::MjcfMeshSize{name, triangles}});
-        }
-    }
-}
-
 void append(std::vector<ExportError>& to, std::span<const ExportError> from) { to.insert(to.end(), from.begin(), from.end()); }
 
 }  // namespace
@@ -169,9 +93,9 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         const std::size_t earlier_reasons = reasons.size();
         exported.inertial = link_inertial(id, link, store.meshes, robot.materials, reasons);
         if (!exported.inertial && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
-        if (writes_mjcf) add_mujoco_size_refusals(id, link, exported.collisions, reasons);
+        if (writes_mjcf) add_mujoco_primitive_refusals(id, link, exported.collisions, reasons);
         if (writes_mjcf && exported.inertial && reasons.size() == earlier_reasons) {
-            if (auto what = mujoco_refusal(*exported.inertial, moves)) {
+            if (auto what = mujoco_inertial_refusal(*exported.inertial, moves)) {
                 reasons.push_back({ExportError::MjcfRefused{link.name, id, std::move(*what)}});
             }
         }
@@ -181,7 +105,7 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         }
         model.links.push_back(std::move(exported));
     }
-    if (writes_mjcf) add_mjcf_mesh_sizes(model.meshes, reasons);
+    if (writes_mjcf) add_mujoco_mesh_refusals(model, reasons);
     if (!reasons.empty() || !store.failures.empty()) {
         append(reasons, store.failures);
         return std::unexpected(std::move(reasons));

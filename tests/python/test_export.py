@@ -613,3 +613,31 @@ def test_primitive_sizes_mujoco_refuses_are_refused_for_mjcf(tmp_path, primitive
         return
     assert refusal(robot, tmp_path / "x") == [f'cannot export: link "base_link": {line}' for line in refused]
     export(robot, tmp_path / "urdf", format="urdf")
+
+
+SQUARE = ([[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0]], [[0, 1, 2], [1, 3, 2]])
+TRIANGLE = ([[0, 0, 0], [1, 0, 0], [0, 1, 0]], [[0, 1, 2]])
+
+
+@pytest.mark.parametrize(
+    "shape, collision, refused",
+    [
+        (SQUARE, "None", None),  # a flat visual is fine: weighed as a shell
+        (SQUARE, "SameAsVisual",
+         "is flat; MuJoCo collides with a mesh's convex hull, which a flat mesh does not have"),
+        (TRIANGLE, "None", "has fewer than 4 distinct points; MuJoCo needs 4"),
+    ],
+)
+def test_meshes_mujoco_cannot_take_are_refused_for_mjcf(tmp_path, shape, collision, refused):
+    vertices, faces = shape
+    path = tmp_path / "sheet.stl"
+    trimesh.Trimesh(vertices=vertices, faces=faces, process=False).export(str(path))
+    robot = Robot("r")
+    robot.set_inertial(0, {"Override": {"mass": 1.0, "com": [0, 0, 0], "inertia": [1, 0, 0, 0, 1, 0, 0, 0, 1]}})
+    robot.add_geom(0, robot.add_asset(str(path)))
+    robot.set_collision(0, collision)
+    if refused is None:
+        export(robot, tmp_path / "x")
+        return
+    assert refusal(robot, tmp_path / "x") == [f"cannot export: mesh file meshes/sheet.stl {refused}"]
+    export(robot, tmp_path / "urdf", format="urdf")
