@@ -1,9 +1,11 @@
 """Import -> export round trip over the real robots shipped with pybullet
 (pybullet_data): every robot that imports and exports loads in MuJoCo and
-steps; every inertia the export refuses is one MuJoCo refuses too."""
+steps, and its URDF passes check_urdf and loads in yourdfpy; every inertia
+the export refuses is one MuJoCo refuses too."""
 
 import re
 import shutil
+import subprocess
 from collections import Counter
 from pathlib import Path
 
@@ -12,6 +14,7 @@ from kalder import ExportError, Robot, UrdfImportError
 
 pybullet_data = pytest.importorskip("pybullet_data")
 mujoco = pytest.importorskip("mujoco")
+yourdfpy = pytest.importorskip("yourdfpy")
 
 FILES = sorted(Path(pybullet_data.getDataPath()).rglob("*.urdf"))
 
@@ -25,6 +28,10 @@ REASONS = [
     ("mesh not closed", re.compile(r'cannot export: link "(.*)": geom g\d+: the mesh is not closed.*')),
     ("no density", re.compile(r'cannot export: link "(.*)": no material and no density override')),
     ("no convex hull", re.compile(r"cannot export: mesh .*: no convex hull: .*")),
+    ("mesh file MuJoCo refuses", re.compile(r"cannot export: mesh file meshes/.*")),
+    ("values MuJoCo refuses as written", re.compile(r'cannot export: link "(.*)": .* as written.*|'
+                                                    r'cannot export: link "(.*)": .* MuJoCo needs every size .*')),
+    ("name MJCF keeps", re.compile(r'cannot export: (link|joint) ".*": MJCF keeps this name .*')),
     ("mesh not loaded", re.compile(r"cannot export: mesh .*")),
     ("robot name", re.compile(r"cannot export: robot name .* cannot be used as a file name")),
 ]
@@ -34,7 +41,7 @@ def reason_of(line):
     for kind, pattern in REASONS:
         match = pattern.fullmatch(line)
         if match:
-            return kind, (match.group(1) if pattern.groups else None)
+            return kind, next((group for group in match.groups() if group), None)
     raise AssertionError(f"unexpected refusal: {line}")
 
 
@@ -64,7 +71,7 @@ def test_corpus_round_trip_loads_in_mujoco_and_refuses_only_what_mujoco_refuses(
         tally["imported"] += 1
         out = tmp_path / str(number)
         try:
-            robot.export(str(out), format="mjcf")
+            robot.export(str(out))
         except ExportError as error:
             tally["refused"] += 1
             links = {link["name"]: link_id for link_id, link in robot.links().items()}
@@ -77,6 +84,11 @@ def test_corpus_round_trip_loads_in_mujoco_and_refuses_only_what_mujoco_refuses(
         tally["exported"] += 1
         model = mujoco.MjModel.from_xml_path(str(out / f"{robot.name}.xml"))
         mujoco.mj_step(model, mujoco.MjData(model))
+        urdf = out / f"{robot.name}.urdf"
+        if shutil.which("check_urdf"):
+            checked = subprocess.run(["check_urdf", str(urdf)], capture_output=True, text=True, timeout=60)
+            assert checked.returncode == 0, (path, checked.stdout + checked.stderr)
+        yourdfpy.URDF.load(str(urdf), build_scene_graph=True, load_meshes=True)
         tally["loaded"] += 1
         shutil.rmtree(out)
     print(dict(tally), dict(reasons))
