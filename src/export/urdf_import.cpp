@@ -19,27 +19,27 @@ namespace {
 
 using Failure = std::unexpected<UrdfImportError>;
 
-const char* shape_kind(const urdf::Geometry& geometry) {
-    struct Kind {
-        const char* operator()(const urdf::BoxShape&) const { return "box"; }
-        const char* operator()(const urdf::CylinderShape&) const { return "cylinder"; }
-        const char* operator()(const urdf::CapsuleShape&) const { return "capsule"; }
-        const char* operator()(const urdf::SphereShape&) const { return "sphere"; }
-        const char* operator()(const urdf::MeshShape&) const { return "mesh"; }
-    };
-    return std::visit(Kind{}, geometry);
-}
-
-Primitive primitive_of(const urdf::Geometry& geometry, const Pose& pose) {
+// The primitive of a shape element, placed at `pose`; none for a mesh.
+std::optional<Primitive> primitive_of(const urdf::Geometry& geometry, const Pose& pose) {
     struct Make {
         const Pose& pose;
-        Primitive operator()(const urdf::BoxShape& s) const { return Box{pose, s.size}; }
-        Primitive operator()(const urdf::CylinderShape& s) const { return Cylinder{pose, s.radius, s.length}; }
-        Primitive operator()(const urdf::CapsuleShape& s) const { return Capsule{pose, s.radius, s.length}; }
-        Primitive operator()(const urdf::SphereShape& s) const { return Sphere{pose, s.radius}; }
-        Primitive operator()(const urdf::MeshShape&) const { return Sphere{pose, 0.0}; }  // never asked
+        std::optional<Primitive> operator()(const urdf::BoxShape& s) const { return Box{pose, s.size}; }
+        std::optional<Primitive> operator()(const urdf::CylinderShape& s) const {
+            return Cylinder{pose, s.radius, s.length};
+        }
+        std::optional<Primitive> operator()(const urdf::CapsuleShape& s) const {
+            return Capsule{pose, s.radius, s.length};
+        }
+        std::optional<Primitive> operator()(const urdf::SphereShape& s) const { return Sphere{pose, s.radius}; }
+        std::optional<Primitive> operator()(const urdf::MeshShape&) const { return std::nullopt; }
     };
     return std::visit(Make{pose}, geometry);
+}
+
+// The URDF element name of a primitive, as warnings name it.
+const char* primitive_kind(const Primitive& primitive) {
+    static constexpr const char* kinds[] = {"box", "cylinder", "sphere", "capsule"};  // variant order
+    return kinds[primitive.index()];
 }
 
 // A mesh reference as the collision policy compares it: path by components,
@@ -136,12 +136,12 @@ private:
 
         std::vector<ImportedMesh> visual_meshes;
         for (const urdf::Visual& visual : source.visuals) {
-            const auto* mesh = std::get_if<urdf::MeshShape>(&visual.geometry);
-            if (mesh == nullptr) {
-                warnings_.emplace_back(urdf_warning::VisualDropped{source.name, shape_kind(visual.geometry)});
+            if (auto primitive = primitive_of(visual.geometry, Pose{})) {
+                warnings_.emplace_back(urdf_warning::VisualDropped{source.name, primitive_kind(*primitive)});
                 continue;
             }
-            ImportedMesh imported = import_mesh_ref(context, *mesh, visual.origin, robot_, warnings_);
+            ImportedMesh imported = import_mesh_ref(context, std::get<urdf::MeshShape>(visual.geometry),
+                                                    visual.origin, robot_, warnings_);
             if (visual.color) {
                 const auto& c = *visual.color;
                 imported.geom.color =
@@ -152,33 +152,28 @@ private:
         }
 
         std::vector<ImportedMesh> collision_meshes;
-        std::vector<const urdf::Collision*> primitives;
+        Primitives primitives;
         for (const urdf::Collision& collision : source.collisions) {
-            if (const auto* mesh = std::get_if<urdf::MeshShape>(&collision.geometry)) {
-                collision_meshes.push_back(import_mesh_ref(context, *mesh, collision.origin, robot_, warnings_));
+            if (auto primitive = primitive_of(collision.geometry, pose_from_origin(collision.origin))) {
+                primitives.items.push_back(std::move(*primitive));
             } else {
-                primitives.push_back(&collision);
+                collision_meshes.push_back(import_mesh_ref(context, std::get<urdf::MeshShape>(collision.geometry),
+                                                           collision.origin, robot_, warnings_));
             }
         }
-        link.collision = collision_policy(source.name, visual_meshes, collision_meshes, primitives);
+        link.collision = collision_policy(source.name, visual_meshes, collision_meshes, std::move(primitives));
         link.inertial = inertial_spec(source, !link.visuals.empty());
         robot_.links.emplace(id, std::move(link));
     }
 
     CollisionPolicy collision_policy(const std::string& link, const std::vector<ImportedMesh>& visuals,
-                                     const std::vector<ImportedMesh>& collisions,
-                                     const std::vector<const urdf::Collision*>& primitives) {
+                                     const std::vector<ImportedMesh>& collisions, Primitives primitives) {
         if (collisions.empty()) {
-            if (primitives.empty()) return NoCollision{};
-            Primitives out;
-            out.items.reserve(primitives.size());
-            for (const urdf::Collision* c : primitives) {
-                out.items.push_back(primitive_of(c->geometry, pose_from_origin(c->origin)));
-            }
-            return out;
+            if (primitives.items.empty()) return NoCollision{};
+            return primitives;
         }
-        for (const urdf::Collision* c : primitives) {
-            warnings_.emplace_back(urdf_warning::CollisionDropped{link, shape_kind(c->geometry)});
+        for (const Primitive& p : primitives.items) {
+            warnings_.emplace_back(urdf_warning::CollisionDropped{link, primitive_kind(p)});
         }
         // The discarded geoms keep the ids they took.
         if (same_as_visual(visuals, collisions)) return SameAsVisual{};

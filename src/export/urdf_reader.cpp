@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
 #include <cstddef>
+#include <limits>
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -94,6 +95,7 @@ public:
             top = node;
         }
         if (!top) return Failure("no <robot> element");
+        if (auto unique = attributes_unique(top); !unique) return Failure(std::move(unique.error()));
         if (std::string_view(top.name()) != "robot") {
             return Failure("the top-level element is " + tag(top.name()) + ", not <robot>, " + at(top));
         }
@@ -102,6 +104,33 @@ public:
 
 private:
     std::string_view text_;
+
+    // XML names each attribute of an element once; pugixml does not check it.
+    // The walk goes through the whole tree without recursion.
+    std::expected<void, std::string> attributes_unique(pugi::xml_node top) const {
+        std::vector<std::string_view> names;  // reused: clearing it costs what it held
+        for (pugi::xml_node node = top; node; node = next_in_document_order(node, top)) {
+            if (node.type() != pugi::node_element || node.first_attribute() == node.last_attribute()) continue;
+            names.clear();
+            for (pugi::xml_attribute a : node.attributes()) names.emplace_back(a.name());
+            std::ranges::sort(names);
+            if (auto twice = std::ranges::adjacent_find(names); twice != names.end()) {
+                return Failure("attribute `" + std::string(*twice) + "` appears twice in " + tag(node.name()) + " " +
+                               at(node));
+            }
+        }
+        return {};
+    }
+
+    // The node after `node` in a depth-first walk of the tree below `top`.
+    static pugi::xml_node next_in_document_order(pugi::xml_node node, pugi::xml_node top) {
+        if (pugi::xml_node child = node.first_child()) return child;
+        while (node && node != top) {
+            if (pugi::xml_node sibling = node.next_sibling()) return sibling;
+            node = node.parent();
+        }
+        return {};
+    }
 
     std::string at(pugi::xml_node node) const {
         auto offset = static_cast<std::size_t>(node.offset_debug());
@@ -264,15 +293,20 @@ private:
         if (!origin) return Failure(std::move(origin.error()));
         auto geometry = geometry_of(node);
         if (!geometry) return Failure(std::move(geometry.error()));
-        Visual out{*origin, std::move(*geometry), std::nullopt};
-        if (pugi::xml_node color = node.child("material").child("color")) {
-            pugi::xml_attribute rgba = color.attribute("rgba");
-            if (!rgba) return missing_attribute(color, "rgba");
-            auto v = vector<4>(rgba);
-            if (!v) return Failure(std::move(v.error()));
-            out.color = *v;
-        }
-        return out;
+        auto color = material_color(node.child("material"));
+        if (!color) return Failure(std::move(color.error()));
+        return Visual{*origin, std::move(*geometry), *color};
+    }
+
+    // The <color rgba> of a <material>, when it has one.
+    std::expected<std::optional<std::array<double, 4>>, std::string> material_color(pugi::xml_node material) const {
+        pugi::xml_node color = material.child("color");
+        if (!color) return std::nullopt;
+        pugi::xml_attribute rgba = color.attribute("rgba");
+        if (!rgba) return missing_attribute(color, "rgba");
+        auto v = vector<4>(rgba);
+        if (!v) return Failure(std::move(v.error()));
+        return *v;
     }
 
     std::expected<Collision, std::string> collision(pugi::xml_node node) const {
@@ -426,6 +460,9 @@ private:
                 auto read = joint(child);
                 if (!read) return Failure(std::move(read.error()));
                 model.joints.push_back(std::move(*read));
+            } else if (name == "material") {
+                // Read by the same rules as a visual's, then left out of the model.
+                if (auto read = material_color(child); !read) return Failure(std::move(read.error()));
             }
         }
         return model;

@@ -5,7 +5,8 @@
 namespace kalder {
 
 PyMethodDef* robot_methods() {
-    static std::vector<PyMethodDef> table = [] {
+    // Never freed: the class points into it for the life of the process.
+    static std::vector<PyMethodDef>& table = *new std::vector<PyMethodDef>([] {
         std::vector<PyMethodDef> rows;
         for (auto family : {methods::file_methods(), methods::query_methods(), methods::asset_methods(),
                             methods::structure_methods(), methods::placement_methods(), methods::physics_methods(),
@@ -16,7 +17,7 @@ PyMethodDef* robot_methods() {
         }
         rows.push_back({nullptr, nullptr, 0, nullptr});
         return rows;
-    }();
+    }());
     return table.data();
 }
 

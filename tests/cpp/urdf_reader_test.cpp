@@ -97,6 +97,10 @@ TEST(UrdfReader, VectorsSkipTokensThatAreNoNumbersAndNeedExactlyTheirCount) {
     EXPECT_EQ(read_error(robot_with("<link name='a'><visual><geometry><mesh filename='m'/></geometry>"
                                     "<material><color rgba='1 0 0'/></material></visual></link>")),
               "Wrong vector element count, expected 4 found 3 for [1 0 0]");
+    // A material of the robot is read by the same rules, though the import uses none.
+    EXPECT_EQ(read_error(robot_with("<material name='red'><color rgba='1 0 0 1 1'/></material>")),
+              "Wrong vector element count, expected 4 found 5 for [1 0 0 1 1]");
+    EXPECT_EQ(read_error(robot_with("<material name='red'><texture filename='t.png'/></material>")), "read");
 }
 
 TEST(UrdfReader, RefusalsNameWhatIsWrongAndWhere) {
@@ -113,6 +117,8 @@ TEST(UrdfReader, RefusalsNameWhatIsWrongAndWhere) {
         {"junk<robot/>", "text outside the top-level element at line 1 column 1"},
         {"<robot/>\n  trailing", "text outside the top-level element at line 2 column 3"},
         {"<robot/><![CDATA[x]]>", "text outside the top-level element at line 1 column 18"},
+        {robot_with("<link name='a'><x><y z='1' w='2' z='3'/></x></link>"),
+         "attribute `z` appears twice in <y> at line 1 column 35"},
         {robot_with("\n<link/>"), "<link> has no `name` attribute at line 2 column 1"},
         {robot_with("<link name='a'><visual/></link>"), "<visual> has no <geometry> element at line 1 column 32"},
         {robot_with("<link name='a'><collision><geometry/></collision></link>"),
@@ -181,6 +187,15 @@ TEST(UrdfReader, DeeplyNestedElementsDoNotExhaustTheStack) {
     auto model = read_urdf(text);
     ASSERT_TRUE(model) << model.error();
     EXPECT_EQ(model->links.size(), 1u);
+
+    // One element with very many attributes, then very many elements with
+    // some: each element's check costs what it holds.
+    std::string wide = "<robot name='wide'><link name='a'><x";
+    for (int i = 0; i < 200'000; ++i) wide += " a" + std::to_string(i) + "='1'";
+    wide += "/>";
+    for (int i = 0; i < 200'000; ++i) wide += "<y b='1' c='2'/>";
+    wide += "</link></robot>";
+    ASSERT_TRUE(read_urdf(wide));
 
     // Unclosed, too: refused where the text ends.
     auto unclosed = read_urdf(text.substr(0, text.size() / 2));

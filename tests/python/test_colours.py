@@ -8,6 +8,7 @@ import math
 import document_text as doc
 import pytest
 from conftest import raised, unchanged_by, write_mesh
+
 from kalder import Robot, errors
 
 LARGEST_FLOAT = 3.4028234663852886e38

@@ -11,6 +11,7 @@ import textwrap
 import document_text as doc
 import pytest
 from conftest import joint, raised, write_mesh
+
 from kalder import Robot, errors
 
 ROUNDS = 150

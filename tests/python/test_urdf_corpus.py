@@ -1,9 +1,10 @@
 """Robot.load_urdf over the real robots shipped with pybullet (pybullet_data).
 
 Every file either imports into a valid document whose warnings are of the
-known kinds, agreeing with yourdfpy on names, joint kinds, origins and axes,
-or is refused for one of the known reasons; a file refused as malformed is
-refused by yourdfpy or urdfdom's check_urdf too.
+known kinds, agreeing with yourdfpy on names, joint kinds, origins, axes,
+limits, dynamics and the links' inertials, or is refused for one of the
+known reasons; a file refused as malformed is refused by yourdfpy or
+urdfdom's check_urdf too.
 """
 
 import re
@@ -86,6 +87,23 @@ def agree_with_yourdfpy(path, robot):
         np.testing.assert_allclose(matrix_of(mine["origin"]), origin, atol=1e-9, err_msg=mine["name"])
         axis = np.array([1.0, 0.0, 0.0]) if their.axis is None else their.axis
         np.testing.assert_allclose(mine["axis"], axis, err_msg=mine["name"])
+        if mine["limits"] is not None and their.limit is not None:
+            for key in ("lower", "upper", "effort", "velocity"):
+                assert mine["limits"][key] == float(getattr(their.limit, key) or 0.0), (mine["name"], key)
+        if their.dynamics is not None:  # yourdfpy may keep these as texts
+            assert mine["dynamics"]["damping"] == float(their.dynamics.damping or 0.0), mine["name"]
+            assert mine["dynamics"]["friction"] == float(their.dynamics.friction or 0.0), mine["name"]
+    for mine, their in zip(links.values(), theirs.links):
+        if their.inertial is None or not their.inertial.mass > 0:
+            assert "Computed" in mine["inertial"], mine["name"]
+            continue
+        spec = mine["inertial"]["Override"]
+        assert spec["mass"] == their.inertial.mass
+        origin = np.eye(4) if their.inertial.origin is None else their.inertial.origin
+        np.testing.assert_allclose(spec["com"], origin[:3, 3], err_msg=mine["name"])
+        rotation = origin[:3, :3]
+        np.testing.assert_allclose(np.reshape(spec["inertia"], (3, 3)),
+                                   rotation @ their.inertial.inertia @ rotation.T, atol=1e-12, err_msg=mine["name"])
 
 
 def test_every_corpus_file_imports_or_is_refused_for_a_known_reason():

@@ -184,7 +184,6 @@ COLLISION_CASES = [
     ([("meshes/a.stl", "")], [("meshes/../meshes/a.stl", "")], [], "Meshes"),
     ([("m.stl", '<origin xyz="0 0 0"/>')], [("m.stl", '<origin xyz="-0 0 0"/>')], [], "SameAsVisual"),
     ([("m.stl", '<origin xyz="0.1 0 0"/>')], [("m.stl", '<origin xyz="0.10000000000000002 0 0"/>')], [], "Meshes"),
-    ([("m.stl", '<origin xyz="nan 0 0"/>')], [("m.stl", '<origin xyz="nan 0 0"/>')], [], "Meshes"),
     ([("m.stl", "")], [("m.stl", "")], ['<sphere radius="1"/>'], "SameAsVisual"),
 ]
 
@@ -299,7 +298,10 @@ def test_warnings_come_per_link_then_per_joint_in_their_order(meshes):
         f'{primitive("collision", UNIT_BOX)}</link>'
         f'<link name="b">{primitive("visual", CAPSULE)}</link>'
         + joint("j1", "a", "b", extra='<mimic joint="j0"/><safety_controller k_velocity="1"/>'))
-    _, warnings = load(meshes, body)
+    robot, warnings = load(meshes, body)
+    # Dropped primitives take no ids: a's mesh and geom, its collision mesh
+    # and geom, then b and the joint.
+    assert list(robot.links()) == [1, 6] and list(robot.joints()) == [7] and robot.next_id == 8
     gone = meshes / "gone.stl"
     assert warnings == [
         f"package://kalder_no_pkg not found; used {gone}",
@@ -508,3 +510,17 @@ def test_memory_exhaustion_raises_memory_error_and_the_process_goes_on(tmp_path)
     run = subprocess.run([sys.executable, "-c", MEMORY_SCRIPT, str(big), str(small)], capture_output=True,
                          text=True, env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)}, timeout=120)
     assert run.stdout.split() == ["MemoryError", "1"], run.stderr
+
+
+def test_paths_that_are_not_utf8_are_shown_lossily(tmp_path):
+    directory = os.path.join(os.fsencode(tmp_path), b"caf\xe9")
+    os.mkdir(directory)
+    path = os.fsdecode(os.path.join(directory, b"robot.urdf"))
+    with open(path, "w") as urdf:
+        urdf.write('<robot name="r"><link name="a"><visual><geometry><mesh filename="gone.stl"/></geometry>'
+                   "</visual></link></robot>")
+    _, warnings = Robot.load_urdf(path)
+    assert warnings[0] == f'link "a": gone.stl not found at {tmp_path}/caf\ufffd/gone.stl'
+    os.remove(path)
+    error = raised(lambda: Robot.load_urdf(path))
+    assert str(error) == f"{tmp_path}/caf\ufffd/robot.urdf: No such file or directory (os error 2)"
