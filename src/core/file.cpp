@@ -6,6 +6,7 @@
 #include "core/document_json.hpp"
 #include "core/finite_check.hpp"
 #include "core/paths.hpp"
+#include "core/text_file.hpp"
 #include "core/validate.hpp"
 #include "io/atomic_write.hpp"
 #include "io/fnv.hpp"
@@ -21,20 +22,6 @@ std::unexpected<FileError> fail(const std::string& path, FileErrorCause cause) {
 
 std::unexpected<FileError> fail_io(const std::string& path, IoError error) {
     return fail(path, FileIo{std::move(error)});
-}
-
-// The file's directory: its absolute, normalised path without the last component.
-std::expected<std::string, IoError> directory_of(const std::string& path) {
-    auto absolute = path_absolute(path);
-    if (!absolute) return std::unexpected(std::move(absolute.error()));
-    return parent_directory(normalize_lexically(*absolute));
-}
-
-// The whole document file, which must be valid UTF-8.
-std::expected<std::string, IoError> read_file_text(const std::string& path) {
-    auto bytes = read_file_bytes(path);
-    if (bytes && !is_valid_utf8(*bytes)) return std::unexpected(IoError::invalid_utf8());
-    return bytes;
 }
 
 std::optional<AssetProblem> check_mesh_file(MeshId id, const MeshAsset& asset) {

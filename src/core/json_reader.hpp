@@ -1,5 +1,6 @@
 // A one-pass JSON text reader that typed readers drive value by value, with
-// no value tree in between.
+// no value tree in between: the text source of the shape readers
+// (shape_read.hpp).
 //
 // Every fault keeps the byte offset where it surfaced. Syntax faults point
 // just after the offending byte (or at the end of the text). Shape faults
@@ -19,6 +20,7 @@
 
 #include "core/json_error.hpp"
 #include "core/json_messages.hpp"
+#include "core/read_steps.hpp"
 
 namespace kalder {
 
@@ -60,10 +62,6 @@ struct JsonNumber {
     std::string describe() const;
 };
 
-// How a variant's name was given: a bare string, or the key of a one-member
-// object whose value is the variant's content.
-enum class VariantForm : std::uint8_t { Bare, Content };
-
 class JsonReader {
 public:
     static constexpr int nesting_budget = 128;
@@ -78,7 +76,7 @@ public:
     JsonError error() const;
 
     // ---- Containers, for typed readers driving them member by member.
-    enum class Step : std::uint8_t { Item, End, Failed };
+    using Step = ReadStep;
     // The next member's key (decoded) of an open object; End at its "}".
     // `first` starts true for each object.
     Step next_member(bool& first, std::string& key);

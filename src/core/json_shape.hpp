@@ -1,8 +1,8 @@
-// The document's JSON shape in one place: for every record its field names in
-// declaration order, its expectation texts and its field values in the same
-// order; for every variant type its names; the expectation texts of the
-// values. The JSON text writer and reader work from these, and so can a
-// reader of the same records held in a value tree.
+// The document's JSON shape in one place: for every record its fields in
+// declaration order (name and member) and its expectation texts; for every
+// variant type its names; the expectation texts of the values. The readers
+// (shape_read.hpp) and writers (shape_write.hpp) work from these, for the
+// JSON text and for the value tree alike.
 #pragma once
 
 #include <array>
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "core/document_json.hpp"
 #include "core/json_messages.hpp"
@@ -56,31 +58,76 @@ template <class Text>
 struct PathText {
     Text& text;
 };
-template <class Text>
-PathText<Text> path_text(Text& text) {
-    return {text};
+
+// ---- Records: for each, its fields in declaration order, each field's name
+// and member, and from the member's type the reader and writer of its value.
+
+// One field: `of(record)` gives the member, const when the record is.
+template <class Record, class Member>
+struct Field {
+    std::string_view name;
+    Member Record::*member;
+    template <class R>
+    constexpr auto& of(R& record) const { return record.*member; }
+};
+
+// The mesh path, handed to readers and writers as a PathText.
+template <class Record>
+struct PathField {
+    std::string_view name;
+    std::string Record::*member;
+    template <class R>
+    constexpr auto of(R& record) const { return PathText<std::remove_reference_t<decltype(record.*member)>>{record.*member}; }
+};
+
+template <class Record, class Member>
+constexpr Field<Record, Member> field(std::string_view name, Member Record::*member) {
+    return {name, member};
 }
 
-// ---- Records.
+template <class Record>
+constexpr PathField<Record> path_field(std::string_view name, std::string Record::*member) {
+    return {name, member};
+}
 
 enum class SkipsUnknown : bool { no, yes };
 
-template <std::size_t N>
-struct RecordFields {
+template <class... Fields>
+struct RecordShape {
+    static constexpr std::size_t size = sizeof...(Fields);
+
     std::string_view expected;  // "struct Pose": the JSON value has the wrong type
-    std::array<std::string_view, N> fields;  // member names in declaration order
+    std::tuple<Fields...> fields;
+    std::array<std::string_view, size> names;  // member names in declaration order
     // A member that names no field is skipped (the variant records and Header)
     // or refused (every other record).
     SkipsUnknown skips_unknown = SkipsUnknown::no;
 
+    // The same record, skipping members that name no field.
+    constexpr RecordShape skipping_unknown() const {
+        RecordShape shape = *this;
+        shape.skips_unknown = SkipsUnknown::yes;
+        return shape;
+    }
+
+    // Calls visit(name, member of `record`) for each field in declaration order.
+    template <class R, class Visit>
+    constexpr void each(R& record, Visit&& visit) const {
+        std::apply([&](const auto&... field) { (visit(field.name, field.of(record)), ...); }, fields);
+    }
+
     // "struct Pose with 2 elements": the array form is too short.
     std::string expected_all() const {
-        return std::string(expected) + " with " + std::to_string(N) + (N == 1 ? " element" : " elements");
+        return std::string(expected) + " with " + std::to_string(size) + (size == 1 ? " element" : " elements");
     }
 };
 
-// JsonShape<T>::record is the record's RecordFields; JsonShape<T>::each(r, f)
-// calls f on each field of r in declaration order. A field of std::optional
+template <class... Fields>
+constexpr RecordShape<Fields...> record_shape(std::string_view expected, Fields... fields) {
+    return {expected, {fields...}, {fields.name...}};
+}
+
+// JsonShape<T>::record is the record's RecordShape. A field of std::optional
 // type is optional, every other one required.
 template <class T>
 struct JsonShape;
@@ -101,167 +148,151 @@ struct JsonHeader {
 
 template <>
 struct JsonShape<JsonHeader> {
-    static constexpr RecordFields<1> record{"struct Header", {"schema_version"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.schema_version); }
+    static constexpr auto record =
+        record_shape("struct Header", field("schema_version", &JsonHeader::schema_version)).skipping_unknown();
 };
 
 template <>
 struct JsonShape<FileV1> {
-    static constexpr RecordFields<2> record{"struct FileV1", {"schema_version", "robot"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.schema_version); f(r.robot); }
+    static constexpr auto record =
+        record_shape("struct FileV1", field("schema_version", &FileV1::schema_version), field("robot", &FileV1::robot));
 };
 
 template <>
 struct JsonShape<Envelope> {
-    static constexpr RecordFields<2> record{"struct Envelope", {"schema_version", "robot"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.schema_version); f(r.robot); }
+    static constexpr auto record = record_shape("struct Envelope", field("schema_version", &Envelope::schema_version),
+                                                field("robot", &Envelope::robot));
 };
 
 template <>
 struct JsonShape<Robot> {
-    static constexpr RecordFields<8> record{"struct Robot",
-        {"name", "links", "joints", "frames", "assets", "root", "materials", "next_id"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) {
-        f(r.name); f(r.links); f(r.joints); f(r.frames); f(r.assets); f(r.root); f(r.materials);
-        f(r.next_id);
-    }
+    static constexpr auto record =
+        record_shape("struct Robot", field("name", &Robot::name), field("links", &Robot::links),
+                     field("joints", &Robot::joints), field("frames", &Robot::frames), field("assets", &Robot::assets),
+                     field("root", &Robot::root), field("materials", &Robot::materials),
+                     field("next_id", &Robot::next_id));
 };
 
 template <>
 struct JsonShape<Link> {
-    static constexpr RecordFields<5> record{"struct Link",
-        {"name", "visuals", "collision", "inertial", "material"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.name); f(r.visuals); f(r.collision); f(r.inertial); f(r.material); }
+    static constexpr auto record =
+        record_shape("struct Link", field("name", &Link::name), field("visuals", &Link::visuals),
+                     field("collision", &Link::collision), field("inertial", &Link::inertial),
+                     field("material", &Link::material));
 };
 
 template <>
 struct JsonShape<Geom> {
-    static constexpr RecordFields<4> record{"struct Geom", {"id", "mesh", "pose", "color"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.id); f(r.mesh); f(r.pose); f(r.color); }
+    static constexpr auto record = record_shape("struct Geom", field("id", &Geom::id), field("mesh", &Geom::mesh),
+                                                field("pose", &Geom::pose), field("color", &Geom::color));
 };
 
 template <>
 struct JsonShape<Material> {
-    static constexpr RecordFields<2> record{"struct Material", {"density", "color"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.density); f(r.color); }
+    static constexpr auto record =
+        record_shape("struct Material", field("density", &Material::density), field("color", &Material::color));
 };
 
 template <>
 struct JsonShape<MeshAsset> {
-    static constexpr RecordFields<4> record{"struct MeshAsset", {"path", "content_hash", "scale", "fix_up"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(path_text(r.path)); f(r.content_hash); f(r.scale); f(r.fix_up); }
+    static constexpr auto record =
+        record_shape("struct MeshAsset", path_field("path", &MeshAsset::path),
+                     field("content_hash", &MeshAsset::content_hash), field("scale", &MeshAsset::scale),
+                     field("fix_up", &MeshAsset::fix_up));
 };
 
 template <>
 struct JsonShape<Frame> {
-    static constexpr RecordFields<3> record{"struct Frame", {"name", "parent", "pose"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.name); f(r.parent); f(r.pose); }
+    static constexpr auto record = record_shape("struct Frame", field("name", &Frame::name),
+                                                field("parent", &Frame::parent), field("pose", &Frame::pose));
 };
 
 template <>
 struct JsonShape<Joint> {
-    static constexpr RecordFields<8> record{"struct Joint",
-        {"name", "kind", "parent", "child", "origin", "axis", "limits", "dynamics"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) {
-        f(r.name); f(r.kind); f(r.parent); f(r.child); f(r.origin); f(r.axis); f(r.limits);
-        f(r.dynamics);
-    }
+    static constexpr auto record =
+        record_shape("struct Joint", field("name", &Joint::name), field("kind", &Joint::kind),
+                     field("parent", &Joint::parent), field("child", &Joint::child), field("origin", &Joint::origin),
+                     field("axis", &Joint::axis), field("limits", &Joint::limits),
+                     field("dynamics", &Joint::dynamics));
 };
 
 template <>
 struct JsonShape<Limits> {
-    static constexpr RecordFields<4> record{"struct Limits", {"lower", "upper", "effort", "velocity"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.lower); f(r.upper); f(r.effort); f(r.velocity); }
+    static constexpr auto record =
+        record_shape("struct Limits", field("lower", &Limits::lower), field("upper", &Limits::upper),
+                     field("effort", &Limits::effort), field("velocity", &Limits::velocity));
 };
 
 template <>
 struct JsonShape<Dynamics> {
-    static constexpr RecordFields<3> record{"struct Dynamics", {"damping", "friction", "armature"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.damping); f(r.friction); f(r.armature); }
+    static constexpr auto record =
+        record_shape("struct Dynamics", field("damping", &Dynamics::damping), field("friction", &Dynamics::friction),
+                     field("armature", &Dynamics::armature));
 };
 
 template <>
 struct JsonShape<Pose> {
-    static constexpr RecordFields<2> record{"struct Pose", {"t", "r"}};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.t); f(r.r); }
+    static constexpr auto record = record_shape("struct Pose", field("t", &Pose::t), field("r", &Pose::r));
 };
 
 // ---- The records of the variants with fields: an unknown member is skipped.
 
 template <>
 struct JsonShape<Computed> {
-    static constexpr RecordFields<1> record{"struct variant InertialSpec::Computed",
-        {"density_override"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.density_override); }
+    static constexpr auto record =
+        record_shape("struct variant InertialSpec::Computed", field("density_override", &Computed::density_override))
+            .skipping_unknown();
 };
 
 template <>
 struct JsonShape<Override> {
-    static constexpr RecordFields<3> record{"struct variant InertialSpec::Override",
-        {"mass", "com", "inertia"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.mass); f(r.com); f(r.inertia); }
+    static constexpr auto record =
+        record_shape("struct variant InertialSpec::Override", field("mass", &Override::mass),
+                     field("com", &Override::com), field("inertia", &Override::inertia))
+            .skipping_unknown();
 };
 
 template <>
 struct JsonShape<Hybrid> {
-    static constexpr RecordFields<1> record{"struct variant InertialSpec::Hybrid", {"mass"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.mass); }
+    static constexpr auto record =
+        record_shape("struct variant InertialSpec::Hybrid", field("mass", &Hybrid::mass)).skipping_unknown();
 };
 
 template <>
 struct JsonShape<ConvexDecomposition> {
-    static constexpr RecordFields<1> record{"struct variant CollisionPolicy::ConvexDecomposition",
-        {"max_hulls"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.max_hulls); }
+    static constexpr auto record = record_shape("struct variant CollisionPolicy::ConvexDecomposition",
+                                                field("max_hulls", &ConvexDecomposition::max_hulls))
+                                       .skipping_unknown();
 };
 
 template <>
 struct JsonShape<Box> {
-    static constexpr RecordFields<2> record{"struct variant Primitive::Box",
-        {"pose", "size"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.pose); f(r.size); }
+    static constexpr auto record =
+        record_shape("struct variant Primitive::Box", field("pose", &Box::pose), field("size", &Box::size))
+            .skipping_unknown();
 };
 
 template <>
 struct JsonShape<Cylinder> {
-    static constexpr RecordFields<3> record{"struct variant Primitive::Cylinder",
-        {"pose", "radius", "length"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.pose); f(r.radius); f(r.length); }
+    static constexpr auto record =
+        record_shape("struct variant Primitive::Cylinder", field("pose", &Cylinder::pose),
+                     field("radius", &Cylinder::radius), field("length", &Cylinder::length))
+            .skipping_unknown();
 };
 
 template <>
 struct JsonShape<Sphere> {
-    static constexpr RecordFields<2> record{"struct variant Primitive::Sphere",
-        {"pose", "radius"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.pose); f(r.radius); }
+    static constexpr auto record =
+        record_shape("struct variant Primitive::Sphere", field("pose", &Sphere::pose), field("radius", &Sphere::radius))
+            .skipping_unknown();
 };
 
 template <>
 struct JsonShape<Capsule> {
-    static constexpr RecordFields<3> record{"struct variant Primitive::Capsule",
-        {"pose", "radius", "length"}, SkipsUnknown::yes};
-    template <class R, class F>
-    static void each(R& r, F&& f) { f(r.pose); f(r.radius); f(r.length); }
+    static constexpr auto record =
+        record_shape("struct variant Primitive::Capsule", field("pose", &Capsule::pose),
+                     field("radius", &Capsule::radius), field("length", &Capsule::length))
+            .skipping_unknown();
 };
 
 // ---- Variant types: names in declaration order, which is also the index of

@@ -14,10 +14,10 @@ struct Components {
     std::vector<std::string_view> names;  // may hold ".." only when not rooted
 };
 
-// Lexically normalised components of a path.
-Components normalized_components(std::string_view path) {
-    Components out;
-    out.rooted = !path.empty() && path.front() == '/';
+// The names between the separators of a path, in order; repeated and
+// trailing separators give none.
+std::vector<std::string_view> path_names(std::string_view path) {
+    std::vector<std::string_view> names;
     std::size_t i = 0;
     while (i < path.size()) {
         if (path[i] == '/') {
@@ -26,8 +26,17 @@ Components normalized_components(std::string_view path) {
         }
         std::size_t end = path.find('/', i);
         if (end == std::string_view::npos) end = path.size();
-        std::string_view name = path.substr(i, end - i);
+        names.push_back(path.substr(i, end - i));
         i = end;
+    }
+    return names;
+}
+
+// Lexically normalised components of a path.
+Components normalized_components(std::string_view path) {
+    Components out;
+    out.rooted = !path.empty() && path.front() == '/';
+    for (std::string_view name : path_names(path)) {
         if (name == ".") continue;
         if (name == "..") {
             if (!out.names.empty() && out.names.back() != "..") {
@@ -68,6 +77,19 @@ std::string normalize_lexically(std::string_view path) {
     return join_names(c.names, 0, c.rooted ? "/" : "");
 }
 
+std::string path_comparison_key(std::string_view path) {
+    const bool rooted = !path.empty() && path.front() == '/';
+    std::vector<std::string_view> names = path_names(path);
+    // A "." is dropped after the first name; a relative path keeps a leading
+    // one, so ./a and a differ.
+    std::erase_if(names, [&, first = true](std::string_view name) mutable {
+        const bool drop = name == "." && (rooted || !first);
+        first = false;
+        return drop;
+    });
+    return join_names(names, 0, rooted ? "/" : "");
+}
+
 std::string relative_path(std::string_view path, std::string_view base) {
     Components p = normalized_components(path);
     Components b = normalized_components(base);
@@ -89,6 +111,12 @@ std::string parent_directory(std::string_view normalized) {
     std::size_t slash = normalized.rfind('/');
     if (slash == std::string_view::npos || slash == 0) return "/";
     return std::string(normalized.substr(0, slash));
+}
+
+std::expected<std::string, IoError> directory_of(std::string_view path) {
+    auto absolute = path_absolute(path);
+    if (!absolute) return std::unexpected(std::move(absolute.error()));
+    return parent_directory(normalize_lexically(*absolute));
 }
 
 std::string resolve_against(std::string_view dir, std::string_view path) {

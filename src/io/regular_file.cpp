@@ -7,16 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "io/unique_fd.hpp"
-
 namespace kalder {
-
-namespace {
-
-struct OpenFile {
-    UniqueFd fd;
-    std::size_t size = 0;  // the size when opened: reads stop there
-};
 
 // Opens without blocking (a FIFO with no writer would block a plain open),
 // then refuses anything that fstat does not call a regular file.
@@ -48,8 +39,6 @@ std::expected<std::size_t, IoError> read_some(int fd, char* buffer, std::size_t 
     }
     return got;
 }
-
-}  // namespace
 
 std::expected<std::string, IoError> read_file_bytes(const std::string& path) {
     auto file = open_regular_file(path);

@@ -22,10 +22,21 @@
 #include <string_view>
 
 #include "io/io_error.hpp"
+#include "io/unique_fd.hpp"
 
 namespace kalder {
 
 std::expected<std::string, IoError> read_file_bytes(const std::string& path);
+
+// A regular file opened for reading, for callers that read it piece by piece.
+struct OpenFile {
+    UniqueFd fd;
+    std::size_t size = 0;  // the size when opened: reads stop there
+};
+std::expected<OpenFile, IoError> open_regular_file(const std::string& path);
+
+// Reads up to `want` bytes into `buffer`; fewer only at the end of the file.
+std::expected<std::size_t, IoError> read_some(int fd, char* buffer, std::size_t want);
 
 // Calls `visit` with consecutive pieces of the file's bytes, in order.
 std::expected<void, IoError> for_each_file_chunk(const std::string& path,

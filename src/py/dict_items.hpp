@@ -34,4 +34,20 @@ PyResult<void> for_each_dict_item(PyObject* dict, Visit&& visit) {
     }
 }
 
+// Reads every item of the dict into the map `out` through the two
+// conversions (each takes the borrowed object and returns a PyResult), a
+// later key with the same converted form replacing the earlier value; the
+// first failure ends the reading.
+template <class Map, class ConvertKey, class ConvertValue>
+PyResult<void> read_dict_into(PyObject* dict, Map& out, ConvertKey&& convert_key, ConvertValue&& convert_value) {
+    return for_each_dict_item(dict, [&](PyObject* key, PyObject* value) -> PyResult<void> {
+        auto k = convert_key(key);
+        if (!k) return fail(std::move(k.error()));
+        auto v = convert_value(value);
+        if (!v) return fail(std::move(v.error()));
+        out.insert_or_assign(std::move(*k), std::move(*v));
+        return {};
+    });
+}
+
 }  // namespace kalder

@@ -8,7 +8,8 @@
 //       static PyResult<PyRef> body(const Robot& robot, LinkId link) { ... }
 //   };
 //
-// and hands out its rows, in table order, as `method_rows<copy, ..., subtree>()`.
+// (each struct named as Python names the callable) and hands out its rows, in
+// table order, as `method_rows<copy, ..., subtree>()`.
 // The text signature ("subtree($self, link)") is made from the parameter
 // table, so it is written nowhere by hand. The body's arguments are those of
 // the call frame (call_frame.hpp).
@@ -82,14 +83,15 @@ std::vector<SignatureParam> signature_params(const Params<Ps...>*) {
 
 }  // namespace method_detail
 
-// The row of one callable; its help text is built once and kept for the life
-// of the process, as the interpreter points into it.
+// The row of one callable; its help text is built once and never freed, as
+// the interpreter points into it for the life of the process (even while
+// static objects are destroyed at exit).
 template <class M>
 PyMethodDef method_row() {
     using Ps = typename M::Parameters;
-    static const std::string doc = help_text(M::name.c_str(), M::access != Access::Static,
-                                             method_detail::signature_params(static_cast<const Ps*>(nullptr)),
-                                             M::doc);
+    static const std::string& doc = *new std::string(help_text(
+        M::name.c_str(), M::access != Access::Static,
+        method_detail::signature_params(static_cast<const Ps*>(nullptr)), M::doc));
     if constexpr (M::of_module)
         return module_function<M::name, Ps, M::body>(doc.c_str());
     else if constexpr (Ps::count == 0 && M::access != Access::Static)

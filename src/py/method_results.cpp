@@ -4,6 +4,7 @@
 #include "values/doc_ids.hpp"
 #include "py/edit_apply.hpp"
 #include "py/py_values.hpp"
+#include "py/robot_object.hpp"
 
 namespace kalder::methods {
 
@@ -35,6 +36,14 @@ PyResult<PyRef> id_numbers_to_py(std::span<const std::uint32_t> ids) {
 
 PyResult<PyRef> texts_to_py(const std::vector<std::string>& texts) {
     return list_of(texts.size(), [&](std::size_t i) { return text_to_py(texts[i]); });
+}
+
+PyResult<PyRef> robot_and_texts_to_py(Robot document, const std::vector<std::string>& texts) {
+    auto robot = robot_into_py(std::move(document));
+    if (!robot) return robot;
+    auto list = texts_to_py(texts);
+    if (!list) return list;
+    return checked(PyTuple_Pack(2, robot->get(), list->get()));
 }
 
 }  // namespace kalder::methods

@@ -58,4 +58,7 @@ PyResult<PyRef> ids_to_py(const std::vector<Id<P>>& ids) {
 
 PyResult<PyRef> texts_to_py(const std::vector<std::string>& texts);
 
+// (a new Robot owning `document`, [the texts]): what load and load_urdf return.
+PyResult<PyRef> robot_and_texts_to_py(Robot document, const std::vector<std::string>& texts);
+
 }  // namespace kalder::methods

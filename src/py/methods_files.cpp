@@ -45,11 +45,7 @@ struct load : RobotMethod<"load", Access::Static, PathParams> {
         std::vector<std::string> warnings;
         warnings.reserve(loaded->problems.size());
         for (const AssetProblem& problem : loaded->problems) warnings.push_back(warning_text(problem));
-        auto robot = robot_into_py(std::move(loaded->robot));
-        if (!robot) return robot;
-        auto list = texts_to_py(warnings);
-        if (!list) return list;
-        return checked(PyTuple_Pack(2, robot->get(), list->get()));
+        return robot_and_texts_to_py(std::move(loaded->robot), warnings);
     }
 };
 

@@ -80,15 +80,9 @@ PyResult<DocValue> float_to_doc_value(PyObject* object) {
 // replaces the earlier value.
 PyResult<DocValue> dict_to_doc_value(PyObject* dict) {
     DocObject members;
-    auto read = for_each_dict_item(dict, [&](PyObject* key, PyObject* value) -> PyResult<void> {
-        auto key_text = dict_key_text(key);
-        if (!key_text) return fail(std::move(key_text.error()));
-        auto node = py_to_doc_value(value);
-        if (!node) return fail(std::move(node.error()));
-        members.insert_or_assign(std::move(*key_text), std::move(*node));
-        return {};
-    });
-    if (!read) return fail(std::move(read.error()));
+    if (auto read = read_dict_into(dict, members, dict_key_text, py_to_doc_value); !read) {
+        return fail(std::move(read.error()));
+    }
     return DocValue::from_object(std::move(members));
 }
 

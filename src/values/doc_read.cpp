@@ -1,332 +1,217 @@
-// Reading document records from a value tree by the document's JSON shape
-// (field lists, variant names and expectation texts shared with the JSON text
-// reader). What differs from the text: ids may only be strings here as there,
-// objects come in key order, a variant's fields must be an object, and no
+// Reading document records from a value tree: the tree is a source of tokens
+// for the shape readers (core/shape_read.hpp), which decide fields, orders
+// and messages as they do for the JSON text. What the tree changes: objects
+// come in key order and hold each key once, an array with elements left over
+// is refused by its length, a variant's fields must be an object, and no
 // message carries a position.
 #include "values/doc_read.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <string_view>
-#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "core/json_messages.hpp"
 #include "core/json_number.hpp"
 #include "core/json_shape.hpp"
+#include "core/read_steps.hpp"
+#include "core/shape_read.hpp"
 
 namespace kalder {
 
 namespace {
 
-using Failure = std::unexpected<DocReadError>;
-using Names = std::span<const std::string_view>;
+class TreeSource {
+public:
+    explicit TreeSource(const DocValue& root) : at_(&root) {}
 
-Failure fail(std::string message) { return Failure(DocReadError{std::move(message)}); }
+    const std::string& message() const { return message_; }
 
-Failure invalid_type(std::string_view found, std::string_view expected) {
-    return fail(invalid_type_message(found, expected));
-}
-
-Failure invalid_type(const DocValue& found, std::string_view expected) {
-    return invalid_type(describe_found(found), expected);
-}
-
-// The length error of an array holding more elements than the reader takes.
-Failure too_many_elements(std::size_t count) { return fail(invalid_length_message(count, "fewer elements in array")); }
-
-// One overload per kind of value. All are declared first so that the
-// templates below see every one of them.
-
-DocRead<void> read_value(const DocValue& v, double& out);
-DocRead<void> read_value(const DocValue& v, float& out);
-DocRead<void> read_value(const DocValue& v, std::uint32_t& out);
-DocRead<void> read_value(const DocValue& v, std::uint64_t& out);
-DocRead<void> read_value(const DocValue& v, std::string& out);
-DocRead<void> read_value(const DocValue& v, PathText<std::string> out);
-template <char P>
-DocRead<void> read_value(const DocValue& v, Id<P>& out);
-template <std::size_t N>
-DocRead<void> read_value(const DocValue& v, std::array<double, N>& out);
-DocRead<void> read_value(const DocValue& v, Rgba& out);
-template <class T>
-DocRead<void> read_value(const DocValue& v, std::optional<T>& out);
-template <class T>
-DocRead<void> read_value(const DocValue& v, std::vector<T>& out);
-DocRead<void> read_value(const DocValue& v, JointKind& out);
-DocRead<void> read_value(const DocValue& v, InertialSpec& out);
-DocRead<void> read_value(const DocValue& v, CollisionPolicy& out);
-DocRead<void> read_value(const DocValue& v, Primitive& out);
-template <JsonRecord T>
-DocRead<void> read_value(const DocValue& v, T& out);
-
-// ---- Numbers and texts
-
-DocRead<void> read_value(const DocValue& v, double& out) {
-    if (!v.is_number()) return invalid_type(v, json_expect::f64);
-    out = v.number_as_double();
-    return {};
-}
-
-DocRead<void> read_value(const DocValue& v, float& out) {
-    switch (v.kind()) {
-    case DocValue::Kind::Unsigned: out = static_cast<float>(v.as_unsigned()); return {};
-    case DocValue::Kind::Negative: out = static_cast<float>(v.as_negative()); return {};
-    case DocValue::Kind::Float: out = narrow_to_f32(v.as_float()); return {};
-    default: return invalid_type(v, json_expect::f32);
+    // ---- Faults: a tree has no positions, so every fault is the message alone.
+    bool fail_at(std::string_view message) {
+        message_ = message;
+        return false;
     }
-}
-
-// An unsigned integer node within the type's range; a negative or larger
-// integer is an invalid value, anything else (a float too) an invalid type.
-template <class Unsigned>
-DocRead<void> read_unsigned(const DocValue& v, Unsigned& out, std::string_view expected) {
-    switch (v.kind()) {
-    case DocValue::Kind::Unsigned:
-        if (v.as_unsigned() > std::numeric_limits<Unsigned>::max())
-            return fail(invalid_value_message(describe_found(v), expected));
-        out = static_cast<Unsigned>(v.as_unsigned());
-        return {};
-    case DocValue::Kind::Negative: return fail(invalid_value_message(describe_found(v), expected));
-    default: return invalid_type(v, expected);
+    bool fail_unplaced(std::string message) {
+        message_ = std::move(message);
+        return false;
     }
-}
 
-DocRead<void> read_value(const DocValue& v, std::uint32_t& out) { return read_unsigned(v, out, json_expect::u32); }
-DocRead<void> read_value(const DocValue& v, std::uint64_t& out) { return read_unsigned(v, out, json_expect::u64); }
+    // ---- Containers
 
-DocRead<void> read_string(const DocValue& v, std::string& out, std::string_view expected) {
-    if (v.kind() != DocValue::Kind::String) return invalid_type(v, expected);
-    out = v.as_string();
-    return {};
-}
-
-DocRead<void> read_value(const DocValue& v, std::string& out) { return read_string(v, out, json_expect::string); }
-DocRead<void> read_value(const DocValue& v, PathText<std::string> out) {
-    return read_string(v, out.text, json_expect::path);
-}
-
-template <char P>
-DocRead<void> read_value(const DocValue& v, Id<P>& out) {
-    if (v.kind() != DocValue::Kind::String) return invalid_type(v, json_expect::id(P));
-    auto id = parse_id<Id<P>>(v.as_string());
-    if (!id) return fail(id.error().message());
-    out = *id;
-    return {};
-}
-
-// ---- Arrays and optional values
-
-template <class T, std::size_t N>
-DocRead<void> read_fixed_array(const DocValue& v, std::array<T, N>& out, std::string_view expected) {
-    if (v.kind() != DocValue::Kind::Array) return invalid_type(v, expected);
-    const DocValue::Array& elements = v.as_array();
-    for (std::size_t i = 0; i < N; ++i) {
-        if (i == elements.size()) return fail(invalid_length_message(i, expected));
-        if (auto read = read_value(elements[i], out[i]); !read) return read;
+    template <class Members, class Elements>
+    bool read_struct(std::string_view expected, Members&& members, Elements&& elements) {
+        if (at_->kind() == DocValue::Kind::Object) return read_contents(members);
+        if (at_->kind() == DocValue::Kind::Array) return read_contents(elements);
+        return refuse_found(expected);
     }
-    if (elements.size() > N) return too_many_elements(elements.size());
-    return {};
-}
 
-template <std::size_t N>
-DocRead<void> read_value(const DocValue& v, std::array<double, N>& out) {
-    return read_fixed_array(v, out, json_expect::f64_array(N));
-}
-
-DocRead<void> read_value(const DocValue& v, Rgba& out) { return read_fixed_array(v, out, json_expect::color); }
-
-template <class T>
-DocRead<void> read_value(const DocValue& v, std::optional<T>& out) {
-    if (v.is_null()) {
-        out.reset();
-        return {};
+    template <class Elements>
+    bool read_seq(std::string_view expected, Elements&& elements) {
+        if (at_->kind() == DocValue::Kind::Array) return read_contents(elements);
+        return refuse_found(expected);
     }
-    return read_value(v, out.emplace());
-}
 
-// The element list of Primitives and Meshes; the caller has checked that the
-// node is an array.
-template <class T>
-DocRead<void> read_value(const DocValue& v, std::vector<T>& out) {
-    out.clear();
-    out.reserve(v.as_array().size());
-    for (const DocValue& element : v.as_array())
-        if (auto read = read_value(element, out.emplace_back()); !read) return read;
-    return {};
-}
+    template <class Members>
+    bool read_map(std::string_view expected, Members&& members) {
+        if (at_->kind() == DocValue::Kind::Object) return read_contents(members);
+        return refuse_found(expected);
+    }
 
-// ---- Records
+    ReadStep next_member(bool&, std::string& key) {
+        Open& open = open_.back();
+        const DocObject& object = open.container->as_object();
+        if (open.next == object.size()) return ReadStep::End;
+        const DocMember& member = object.begin()[open.next++];
+        key = member.key;
+        at_ = &member.value;
+        return ReadStep::Item;
+    }
 
-template <JsonRecord T>
-DocRead<void> read_field(const DocValue& v, T& record, std::size_t index) {
-    DocRead<void> result;
-    std::size_t i = 0;
-    JsonShape<T>::each(record, [&](auto&& field) {
-        if (i++ == index) result = read_value(v, field);
-    });
-    return result;
-}
+    bool member_colon() { return true; }
 
-// Members in the object's (ascending key) order, the first failure winning;
-// then the first required field not met, in declaration order.
-template <JsonRecord T>
-DocRead<void> read_members(const DocObject& object, T& out) {
-    using Shape = JsonShape<T>;
-    std::array<bool, Shape::record.fields.size()> seen{};
-    for (const DocMember& member : object) {
-        auto found = std::ranges::find(Shape::record.fields, member.key);
-        if (found == Shape::record.fields.end()) {
-            if constexpr (Shape::record.skips_unknown == SkipsUnknown::yes)
-                continue;
-            else
-                return fail(unknown_field_message(member.key, Shape::record.fields));
+    ReadStep next_element(bool&) {
+        Open& open = open_.back();
+        const DocValue::Array& elements = open.container->as_array();
+        if (open.next == elements.size()) return ReadStep::End;
+        at_ = &elements[open.next++];
+        return ReadStep::Item;
+    }
+
+    // ---- Variants: a string naming the variant, or an object of one member,
+    // the variant's name holding its content.
+
+    template <class OnVariant>
+    bool read_enum(std::span<const std::string_view> names, OnVariant&& on_variant) {
+        const DocValue& v = *at_;
+        std::string_view name;
+        VariantForm form = VariantForm::Bare;
+        if (v.kind() == DocValue::Kind::String) {
+            name = v.as_string();
+        } else if (v.kind() == DocValue::Kind::Object) {
+            const DocObject& object = v.as_object();
+            if (object.size() != 1) return fail_at(invalid_value_message(found_map, "map with a single key"));
+            name = object.begin()->key;
+            form = VariantForm::Content;
+        } else {
+            return refuse_found("string or map");
         }
-        auto index = static_cast<std::size_t>(found - Shape::record.fields.begin());
-        if (auto read = read_field(member.value, out, index); !read) return read;
-        seen[index] = true;
+        auto found = std::ranges::find(names, name);
+        if (found == names.end()) return fail_unplaced(unknown_variant_message(name, names));
+        if (form == VariantForm::Content) at_ = &v.as_object().begin()->value;
+        return on_variant(static_cast<std::size_t>(found - names.begin()), form);
     }
-    std::optional<std::string_view> missing;
-    std::size_t i = 0;
-    Shape::each(out, [&](auto&& field) {
-        if (!missing && !seen[i] && !is_optional_field<std::remove_cvref_t<decltype(field)>>)
-            missing = Shape::record.fields[i];
-        ++i;
-    });
-    if (missing) return fail(missing_field_message(*missing));
-    return {};
-}
 
-// The array form: every field by position, an optional one as null or its value.
-template <JsonRecord T>
-DocRead<void> read_elements(const DocValue::Array& elements, T& out) {
-    DocRead<void> result;
-    std::size_t i = 0;
-    JsonShape<T>::each(out, [&](auto&& field) {
-        if (!result) return;
-        if (i == elements.size())
-            result = fail(invalid_length_message(i, JsonShape<T>::record.expected_all()));
-        else
-            result = read_value(elements[i], field);
-        ++i;
-    });
-    if (result && elements.size() > JsonShape<T>::record.fields.size()) return too_many_elements(elements.size());
-    return result;
-}
-
-template <JsonRecord T>
-DocRead<void> read_value(const DocValue& v, T& out) {
-    switch (v.kind()) {
-    case DocValue::Kind::Object: return read_members(v.as_object(), out);
-    case DocValue::Kind::Array: return read_elements(v.as_array(), out);
-    default: return invalid_type(v, JsonShape<T>::record.expected);
+    bool unit_variant(VariantForm form) {
+        if (form == VariantForm::Bare || at_->is_null()) return true;
+        return refuse_found(json_expect::unit);
     }
-}
 
-// ---- Variant types
-
-// How a variant's content is read once its name is known.
-enum class Content : std::uint8_t { None, Sequence, Fields };
-
-template <class Alternative>
-constexpr Content content_of() {
-    if constexpr (JsonRecord<Alternative>)
-        return Content::Fields;
-    else if constexpr (requires(Alternative a) { a.items; })
-        return Content::Sequence;
-    else
-        return Content::None;
-}
-
-// The variant named by a bare string or by the one key of an object, and its
-// content (null for a bare name), checked against the variant's kind of
-// content. A variant with fields gets an object node only.
-DocRead<std::pair<std::size_t, const DocValue*>> choose_variant(const DocValue& v, Names names,
-                                                                 std::span<const Content> contents) {
-    std::string_view name;
-    const DocValue* content = nullptr;
-    if (v.kind() == DocValue::Kind::String) {
-        name = v.as_string();
-    } else if (v.kind() == DocValue::Kind::Object) {
-        const DocObject& object = v.as_object();
-        if (object.size() != 1) return fail(invalid_value_message(found_map, "map with a single key"));
-        name = object.begin()->key;
-        content = &object.begin()->value;
-    } else {
-        return invalid_type(v, "string or map");
+    template <class Content>
+    bool newtype_variant(VariantForm form, Content&& read_content) {
+        if (form == VariantForm::Bare)
+            return fail_at(invalid_type_message(found_unit_variant, json_expect::newtype_variant));
+        return read_content();
     }
-    auto found = std::ranges::find(names, name);
-    if (found == names.end()) return fail(unknown_variant_message(name, names));
-    auto index = static_cast<std::size_t>(found - names.begin());
 
-    Content kind = contents[index];
-    if (content == nullptr) {
-        if (kind == Content::Sequence) return invalid_type(found_unit_variant, json_expect::newtype_variant);
-        if (kind == Content::Fields) return invalid_type(found_unit_variant, json_expect::struct_variant);
-    } else if (kind == Content::None) {
-        if (!content->is_null()) return invalid_type(*content, json_expect::unit);
-    } else if (kind == Content::Sequence) {
-        if (content->kind() != DocValue::Kind::Array) return invalid_type(*content, json_expect::sequence);
-    } else if (content->kind() != DocValue::Kind::Object) {
-        return invalid_type(*content, json_expect::struct_variant);
+    template <class Content>
+    bool struct_variant(VariantForm form, Content&& read_content) {
+        if (form == VariantForm::Bare)
+            return fail_at(invalid_type_message(found_unit_variant, json_expect::struct_variant));
+        if (at_->kind() != DocValue::Kind::Object) return refuse_found(json_expect::struct_variant);
+        return read_content();
     }
-    return std::pair{index, content};
-}
 
-template <class Variant, std::size_t... I>
-constexpr std::array<Content, sizeof...(I)> contents_of(std::index_sequence<I...>) {
-    return {content_of<std::variant_alternative_t<I, Variant>>()...};
-}
+    // ---- Values
 
-template <class Variant, std::size_t... I>
-void emplace_alternative(Variant& v, std::size_t index, std::index_sequence<I...>) {
-    ((index == I ? void(v.template emplace<I>()) : void()), ...);
-}
+    bool read_f64(double& out) {
+        if (!at_->is_number()) return refuse_found(json_expect::f64);
+        out = at_->number_as_double();
+        return true;
+    }
 
-// InertialSpec, CollisionPolicy and Primitive.
-template <class Variant>
-DocRead<void> read_variant(const DocValue& v, Variant& out) {
-    using Indices = std::make_index_sequence<std::variant_size_v<Variant>>;
-    static constexpr auto contents = contents_of<Variant>(Indices{});
-    auto chosen = choose_variant(v, JsonVariants<Variant>::names, contents);
-    if (!chosen) return Failure(std::move(chosen.error()));
-    auto [index, content] = *chosen;
-    emplace_alternative(out, index, Indices{});
-    return std::visit(
-        [&]<class Alternative>(Alternative& alternative) -> DocRead<void> {
-            if constexpr (content_of<Alternative>() == Content::Fields)
-                return read_members(content->as_object(), alternative);
-            else if constexpr (content_of<Alternative>() == Content::Sequence)
-                return read_value(*content, alternative.items);
-            else
-                return {};
-        },
-        out);
-}
+    bool read_f32(float& out) {
+        // Each kind straight to float: an integer through double could round twice.
+        switch (at_->kind()) {
+        case DocValue::Kind::Unsigned: out = static_cast<float>(at_->as_unsigned()); return true;
+        case DocValue::Kind::Negative: out = static_cast<float>(at_->as_negative()); return true;
+        case DocValue::Kind::Float: out = narrow_to_f32(at_->as_float()); return true;
+        default: return refuse_found(json_expect::f32);
+        }
+    }
 
-DocRead<void> read_value(const DocValue& v, JointKind& out) {
-    static constexpr std::array<Content, 4> contents{};  // no variant carries data
-    auto chosen = choose_variant(v, JsonVariants<JointKind>::names, contents);
-    if (!chosen) return Failure(std::move(chosen.error()));
-    out = static_cast<JointKind>(chosen->first);
-    return {};
-}
+    bool read_u32(std::uint32_t& out) { return read_unsigned(out, json_expect::u32); }
+    bool read_u64(std::uint64_t& out) { return read_unsigned(out, json_expect::u64); }
 
-DocRead<void> read_value(const DocValue& v, InertialSpec& out) { return read_variant(v, out); }
-DocRead<void> read_value(const DocValue& v, CollisionPolicy& out) { return read_variant(v, out); }
-DocRead<void> read_value(const DocValue& v, Primitive& out) { return read_variant(v, out); }
+    template <class Visit>
+    bool read_str(std::string_view expected, Visit&& visit) {
+        if (at_->kind() != DocValue::Kind::String) return refuse_found(expected);
+        return visit(std::string_view(at_->as_string()));
+    }
+
+    bool read_string(std::string& out, std::string_view expected) {
+        if (at_->kind() != DocValue::Kind::String) return refuse_found(expected);
+        out = at_->as_string();
+        return true;
+    }
+
+    bool read_null_if_present(bool& is_null) {
+        is_null = at_->is_null();
+        return true;
+    }
+
+    bool ignore_value() { return true; }
+
+private:
+    struct Open {
+        const DocValue* container;
+        std::size_t next = 0;
+    };
+
+    // The open container's contents; an array must have none left.
+    template <class Contents>
+    bool read_contents(Contents& contents) {
+        const DocValue* container = at_;
+        open_.push_back({container, 0});
+        bool ok = contents();
+        const std::size_t read = open_.back().next;
+        open_.pop_back();
+        if (ok && container->kind() == DocValue::Kind::Array && read < container->as_array().size())
+            return fail_at(invalid_length_message(container->as_array().size(), "fewer elements in array"));
+        return ok;
+    }
+
+    bool refuse_found(std::string_view expected) { return fail_at(invalid_type_message(describe_found(*at_), expected)); }
+
+    // An unsigned integer within the type's range; a negative or larger
+    // integer is an invalid value, anything else (a float too) an invalid type.
+    template <class Unsigned>
+    bool read_unsigned(Unsigned& out, std::string_view expected) {
+        switch (at_->kind()) {
+        case DocValue::Kind::Unsigned:
+            if (at_->as_unsigned() > std::numeric_limits<Unsigned>::max())
+                return fail_at(invalid_value_message(describe_found(*at_), expected));
+            out = static_cast<Unsigned>(at_->as_unsigned());
+            return true;
+        case DocValue::Kind::Negative: return fail_at(invalid_value_message(describe_found(*at_), expected));
+        default: return refuse_found(expected);
+        }
+    }
+
+    const DocValue* at_;
+    std::vector<Open> open_;
+    std::string message_;
+};
 
 template <class T>
 DocRead<T> read_whole(const DocValue& v) {
+    TreeSource source(v);
     T out{};
-    if (auto read = read_value(v, out); !read) return Failure(std::move(read.error()));
+    if (!shape::read_value(source, out)) return std::unexpected(DocReadError{source.message()});
     return out;
 }
 

@@ -16,18 +16,18 @@ auto lower_bound_key(auto& members, std::string_view key) {
 
 }  // namespace
 
-void DocObject::insert_or_assign(std::string key, DocValue value) {
+DocValue& DocObject::insert_or_assign(std::string key, DocValue value) {
     // Writers insert in ascending order: append without a search.
     if (members_.empty() || members_.back().key < key) {
         members_.push_back(DocMember{std::move(key), std::move(value)});
-        return;
+        return members_.back().value;
     }
     auto at = lower_bound_key(members_, key);
     if (at != members_.end() && at->key == key) {
         at->value = std::move(value);
-        return;
+        return at->value;
     }
-    members_.insert(at, DocMember{std::move(key), std::move(value)});
+    return members_.insert(at, DocMember{std::move(key), std::move(value)})->value;
 }
 
 DocValue* DocObject::find(std::string_view key) {

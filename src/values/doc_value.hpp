@@ -19,8 +19,9 @@ struct DocMember;
 // The members of an object node, sorted by key bytes, each key once.
 class DocObject {
 public:
-    // Inserts the member, or replaces the value of the member with that key.
-    void insert_or_assign(std::string key, DocValue value);
+    // Inserts the member, or replaces the value of the member with that key;
+    // returns the member's value, valid until the object next changes.
+    DocValue& insert_or_assign(std::string key, DocValue value);
     DocValue* find(std::string_view key);
     const DocValue* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }

@@ -4,20 +4,10 @@
 
 #include "core/internal_error.hpp"
 #include "core/robot.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
-
-namespace {
-
-Joint joint_between(LinkId parent, LinkId child) {
-    Joint j;
-    j.name = "j";
-    j.parent = parent;
-    j.child = child;
-    return j;
-}
-
-}  // namespace
+using namespace kalder::testing;
 
 TEST(NewRobot, HoldsRootAndDefaultMaterials) {
     Robot r = new_robot("r");
@@ -50,9 +40,9 @@ TEST(AllocateId, PassesOverIdsAlreadyInUse) {
 TEST(TreeQueries, SubtreeIsDepthFirstByJointId) {
     Robot r = new_robot("r");
     for (std::uint32_t i = 1; i <= 3; ++i) r.links[LinkId{i}].name = "l";
-    r.joints[JointId{10}] = joint_between(LinkId{0}, LinkId{3});
-    r.joints[JointId{11}] = joint_between(LinkId{0}, LinkId{1});
-    r.joints[JointId{12}] = joint_between(LinkId{1}, LinkId{2});
+    put_joint(r, 10, 0, 3);
+    put_joint(r, 11, 0, 1);
+    put_joint(r, 12, 1, 2);
     EXPECT_EQ(subtree_of(r, LinkId{0}), (std::vector<LinkId>{{0}, {3}, {1}, {2}}));
     EXPECT_EQ(subtree_of(r, LinkId{99}), (std::vector<LinkId>{{99}}));
     EXPECT_EQ(subtree_set_of(r, LinkId{1}), (std::set<LinkId>{{1}, {2}}));
@@ -60,17 +50,17 @@ TEST(TreeQueries, SubtreeIsDepthFirstByJointId) {
     EXPECT_TRUE(is_in_subtree(r, LinkId{2}, LinkId{0}));
     EXPECT_FALSE(is_in_subtree(r, LinkId{3}, LinkId{1}));
     EXPECT_FALSE(parent_joint_of(r, LinkId{0}));
-    r.joints[JointId{9}] = joint_between(LinkId{3}, LinkId{2});
+    put_joint(r, 9, 3, 2);
     EXPECT_EQ(parent_joint_of(r, LinkId{2}), JointId{9});
 }
 
 TEST(TreeQueries, SubtreeOfJointsThatLoopListsEachLinkOnce) {
     Robot r = new_robot("r");
     for (std::uint32_t i = 1; i <= 2; ++i) r.links[LinkId{i}].name = "l";
-    r.joints[JointId{10}] = joint_between(LinkId{0}, LinkId{1});
-    r.joints[JointId{11}] = joint_between(LinkId{1}, LinkId{2});
-    r.joints[JointId{12}] = joint_between(LinkId{2}, LinkId{1});
-    r.joints[JointId{13}] = joint_between(LinkId{2}, LinkId{0});
+    put_joint(r, 10, 0, 1);
+    put_joint(r, 11, 1, 2);
+    put_joint(r, 12, 2, 1);
+    put_joint(r, 13, 2, 0);
     EXPECT_EQ(subtree_of(r, LinkId{1}), (std::vector<LinkId>{{1}, {2}, {0}}));
     EXPECT_EQ(subtree_set_of(r, LinkId{2}), (std::set<LinkId>{{0}, {1}, {2}}));
 }

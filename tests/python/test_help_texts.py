@@ -90,6 +90,13 @@ HELP_TEXTS = [
      "The joint origin that puts `link` at `world` in the zero\n"
      "configuration \u2014 what to `set_joint` so a part lands where wanted.\n"
      "`None` for the root."),
+    # ---- import
+    ("Robot.load_urdf", "(path, packages=None)",
+     "Imports a URDF (docs/02-data-model.md \u00a7URDF import): mesh paths\n"
+     "resolved against the file and `packages` (`{name: directory}` for\n"
+     "`package://name/\u2026`). Returns the document and the warnings \u2014 what\n"
+     "the URDF held that the document does not. Raises\n"
+     "`kalder.UrdfImportError`."),
     # ---- module functions
     ("rpy_to_quat", "(rpy)",
      "`(roll, pitch, yaw)` in radians \u2192 the quaternion `[x, y, z, w]` of\n"

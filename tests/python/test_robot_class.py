@@ -146,7 +146,7 @@ def test_instances_have_no_dict_and_no_weak_references():
 # ---- the method table
 
 # (name, kind, takes arguments) in table order; inertial, export,
-# fk_samples_json and load_urdf join the table with their bodies.
+# and fk_samples_json join the table with their bodies.
 METHOD_TABLE = [
     ("load", "static", True),
     ("save", "instance", True),
@@ -185,6 +185,7 @@ METHOD_TABLE = [
     ("check", "instance", False),
     ("fk", "instance", True),
     ("origin_for_world", "instance", True),
+    ("load_urdf", "static", True),
 ]
 
 
