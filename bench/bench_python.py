@@ -11,6 +11,7 @@ import time
 from pathlib import Path
 
 import kalder
+from timing import best_of
 
 LINKS = 1000
 
@@ -24,15 +25,6 @@ def joint(i: int) -> dict:
         "limits": {"lower": -1.0, "upper": 1.0, "effort": 1.0, "velocity": 1.0},
         "dynamics": {"damping": 0.0, "friction": 0.0, "armature": 0.0},
     }
-
-
-def best_of(fn, repeat: int = 5) -> float:
-    best = float("inf")
-    for _ in range(repeat):
-        start = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def main() -> None:

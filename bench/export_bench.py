@@ -23,7 +23,7 @@ import numpy as np
 import trimesh
 
 import kalder
-from bench_python import best_of
+from timing import best_of
 
 LINKS = 30
 

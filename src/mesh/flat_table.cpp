@@ -1,5 +1,7 @@
 #include "mesh/flat_table.hpp"
 
+#include "mesh/large_buffer.hpp"
+
 #include <algorithm>
 #include <bit>
 
@@ -21,6 +23,9 @@ std::uint64_t hash_key(const WeldKey& k) {
 
 std::uint64_t bit_pattern(double v) { return v == 0.0 ? 0 : std::bit_cast<std::uint64_t>(v); }
 
+// Plain comparisons: std::array's == goes through memcmp here.
+bool same_key(const WeldKey& a, const WeldKey& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
 std::size_t capacity_for(std::size_t entries) { return std::bit_ceil(std::max<std::size_t>(16, 2 * entries)); }
 
 }  // namespace
@@ -28,16 +33,18 @@ std::size_t capacity_for(std::size_t entries) { return std::bit_ceil(std::max<st
 WeldKey weld_key(const Vec3& p) { return {bit_pattern(p[0]), bit_pattern(p[1]), bit_pattern(p[2])}; }
 
 WeldTable::WeldTable(std::size_t expected_keys) {
+    reserve_large(slots_, capacity_for(expected_keys));
     slots_.assign(capacity_for(expected_keys), 0);
     mask_ = slots_.size() - 1;
-    keys_.reserve(expected_keys);
-    recent_.resize(CACHE_SLOTS);
+    reserve_large(keys_, expected_keys);
+    cache_bits_ = std::min(MAX_CACHE_BITS, static_cast<int>(std::bit_width(expected_keys)));
+    recent_.resize(std::size_t{1} << cache_bits_);
 }
 
 std::uint32_t WeldTable::id_of(const WeldKey& key) {
     const std::uint64_t h = hash_key(key);
-    Recent& recent = recent_[h & (CACHE_SLOTS - 1)];
-    if (recent.id_plus_one != 0 && recent.key == key) return recent.id_plus_one - 1;
+    Recent& recent = recent_[h >> (64 - cache_bits_)];
+    if (recent.id_plus_one != 0 && same_key(recent.key, key)) return recent.id_plus_one - 1;
     std::uint32_t id = lookup(key, h);
     recent = {key, id + 1};
     return id;
@@ -56,7 +63,7 @@ std::uint32_t WeldTable::lookup(const WeldKey& key, std::uint64_t h) {
         }
         if ((slot & 0xFFFFFFFF00000000ull) == tag) {
             auto id = static_cast<std::uint32_t>((slot & 0xFFFFFFFFull) - 1);
-            if (keys_[id] == key) return id;
+            if (same_key(keys_[id], key)) return id;
         }
     }
 }
@@ -93,7 +100,8 @@ EdgeGroups::EdgeGroups(const TriMesh& mesh, const std::vector<std::uint32_t>& ve
         }
     }
     for (std::size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
-    placed_.resize(start_.back());
+    placed_ = std::make_unique_for_overwrite<std::uint64_t[]>(start_.back());
+    advise_huge_pages(placed_.get(), start_.back() * sizeof(std::uint64_t));
     std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
     for (std::size_t t = 0; t < t_count; ++t) {
         for (std::uint32_t k = 0; k < 3; ++k) {
@@ -103,7 +111,7 @@ EdgeGroups::EdgeGroups(const TriMesh& mesh, const std::vector<std::uint32_t>& ve
         }
     }
     for (std::size_t v = 0; v + 1 < start_.size(); ++v)
-        std::sort(placed_.begin() + start_[v], placed_.begin() + start_[v + 1]);
+        std::sort(placed_.get() + start_[v], placed_.get() + start_[v + 1]);
 }
 
 }  // namespace kalder

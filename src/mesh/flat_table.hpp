@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mesh/tri_mesh.hpp"
@@ -26,7 +27,9 @@ public:
     std::size_t size() const { return keys_.size(); }
 
 private:
-    static constexpr std::size_t CACHE_SLOTS = 4096;
+    // The cache holds up to 4096 keys, fewer for a small table (whose
+    // building must stay cheap: an OBJ file makes one per object).
+    static constexpr int MAX_CACHE_BITS = 12;
     struct Recent {
         WeldKey key;
         std::uint32_t id_plus_one = 0;  // 0 = empty
@@ -35,7 +38,8 @@ private:
     void grow();
     std::vector<std::uint64_t> slots_;  // hash tag in the high half, id + 1 in the low half; 0 = empty
     std::vector<WeldKey> keys_;         // by id
-    std::vector<Recent> recent_;
+    std::vector<Recent> recent_;  // indexed by the hash's top cache_bits_ bits
+    int cache_bits_ = 0;
     std::uint64_t mask_ = 0;
 };
 
@@ -65,7 +69,7 @@ public:
 
 private:
     std::vector<std::uint32_t> start_;  // per welded vertex, where its edges begin in placed_
-    std::vector<std::uint64_t> placed_; // larger end << 32 | entry
+    std::unique_ptr<std::uint64_t[]> placed_;  // larger end << 32 | entry; written before it is read
     bool degenerate_ = false;
 };
 

@@ -1,7 +1,7 @@
 // Quickhull with outside-point lists over a flat face list, then clean-up
 // passes that drop hull vertices lying inside flat faces and rebuild.
 //
-// The result is fixed by the steps as a plain scan would take them: faces are
+// The result is the one a plain scan of the face list gives: faces are
 // visited in face-list order, ties broken by list order. Two shortcuts keep
 // the cost near O(n log n) without changing a single choice: the first face
 // with outside points is found by a cursor (a face never gains points after
@@ -172,7 +172,7 @@ private:
             if (empty) return false;
             double most = 0;
             for (int i = 0; i < 3; ++i) most += std::max(lo[i] * w[i], hi[i] * w[i]);
-            return most - h_min + margin > eps;
+            return !(most - h_min + margin <= eps);  // a NaN bound proves nothing
         }
     };
     struct Cell {
@@ -320,7 +320,9 @@ private:
         return std::array<std::uint32_t, 4>{a, b, c, d};
     }
 
-    // Coordinates are finite here (tolerance() refuses others), so the index's bounds hold.
+    // Coordinates are finite here (tolerance() refuses others). The index's
+    // rounding bounds hold while no product or sum can overflow; beyond
+    // that every live face is tested.
     void prepare_index() {
         const std::vector<Vec3>& pts = *points_;
         Vec3 lo = pts[0], hi = pts[0];
@@ -332,6 +334,8 @@ private:
                 largest_magnitude = std::max(largest_magnitude, std::fabs(p[i]));
             }
         }
+        indexed_ = largest_magnitude < 1e150;
+        if (!indexed_) return;
         Vec3 centre{0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
         // Every distance and bound carries a rounding error below 1e-14 of
         // the largest coordinate; the margin covers it a hundred times.
@@ -343,11 +347,16 @@ private:
         faces_.push_back(f);
         alive_.push_back(1);
         lists_.push_back({});
-        index_.add(id, f);
+        if (indexed_) index_.add(id, f);
     }
 
     void find_visible(const Vec3& eye) {
         visible_.clear();
+        if (!indexed_) {
+            for (std::uint32_t f = 0; f < faces_.size(); ++f)
+                if (alive_[f] && distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
+            return;
+        }
         index_.candidates(
             eye, eps_, [this](std::uint32_t f) { return alive_[f] != 0; },
             [this](std::uint32_t f) -> const Face& { return faces_[f]; },
@@ -436,6 +445,7 @@ private:
 
     const std::vector<Vec3>* points_ = nullptr;
     double eps_ = 0;
+    bool indexed_ = false;
     std::vector<Face> faces_;
     std::vector<std::uint8_t> alive_;
     std::vector<OutsideLists::List> lists_;

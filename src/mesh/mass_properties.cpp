@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "mesh/flat_table.hpp"
+#include "mesh/large_buffer.hpp"
 
 namespace kalder {
 
@@ -21,7 +22,7 @@ void require_indices_in_range(const TriMesh& mesh) {
 std::vector<std::uint32_t> weld(const TriMesh& mesh, std::size_t& welded_count) {
     WeldTable table(mesh.positions.size() / 4 + 16);
     std::vector<std::uint32_t> ids;
-    ids.reserve(mesh.positions.size());
+    reserve_large(ids, mesh.positions.size());
     for (const Vec3& p : mesh.positions) ids.push_back(table.id_of(weld_key(p)));
     welded_count = table.size();
     return ids;

@@ -62,8 +62,19 @@ private:
     Failure statement() {
         std::string_view keyword = tokens_[0];
         if (keyword == "v") return position();
-        if (keyword == "vt") return numbers_in(1, 3, texcoords_, TEXCOORD_PARSE_ERROR);
-        if (keyword == "vn") return numbers_in(3, 3, file_normals_, NORMAL_PARSE_ERROR);
+        if (keyword == "vt") {
+            // Texture coordinates only tell vertices apart: they are counted, not kept.
+            Vec3 unused;
+            if (auto failure = numbers_in(1, 3, unused, TEXCOORD_PARSE_ERROR)) return failure;
+            ++texcoord_count_;
+            return std::nullopt;
+        }
+        if (keyword == "vn") {
+            Vec3 normal;
+            if (auto failure = numbers_in(3, 3, normal, NORMAL_PARSE_ERROR)) return failure;
+            file_normals_.push_back(normal);
+            return std::nullopt;
+        }
         if (keyword == "f") return face();
         if (keyword == "o" || keyword == "g") {
             if (keyword == "o" && tokens_.size() < 2) return INVALID_OBJECT_NAME;
@@ -94,16 +105,15 @@ private:
         return std::nullopt;
     }
 
-    Failure numbers_in(std::size_t least, std::size_t most, std::vector<Vec3>& into, std::string_view failure) {
+    Failure numbers_in(std::size_t least, std::size_t most, Vec3& v, std::string_view failure) {
         const std::size_t n = tokens_.size() - 1;
         if (n < least || n > most) return failure;
-        Vec3 v{0, 0, 0};
+        v = {0, 0, 0};
         for (std::size_t k = 0; k < n; ++k) {
             auto value = parse_f64(tokens_[k + 1]);
             if (!value) return failure;
             v[k] = *value;
         }
-        into.push_back(v);
         return std::nullopt;
     }
 
@@ -138,7 +148,7 @@ private:
         if (!v) return VERTEX_INDEX_OUT_OF_BOUNDS;
         std::uint64_t t = NO_INDEX, n = NO_INDEX;
         if (count > 1 && !parts[1].empty()) {
-            auto found = element(parts[1], texcoords_.size(), malformed);
+            auto found = element(parts[1], texcoord_count_, malformed);
             if (malformed) return FACE_PARSE_ERROR;
             if (!found) return TEXCOORD_INDEX_OUT_OF_BOUNDS;
             t = *found;
@@ -180,7 +190,7 @@ private:
 
     std::vector<std::string_view> tokens_;
     std::vector<Vec3> file_positions_;
-    std::vector<Vec3> texcoords_;
+    std::size_t texcoord_count_ = 0;
     std::vector<Vec3> file_normals_;
     std::vector<std::uint32_t> corners_;
     WeldTable vertices_{16};  // the current model's vertices by (position, texcoord, normal) index

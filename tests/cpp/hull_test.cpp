@@ -71,22 +71,34 @@ TEST(ConvexHull, CubeCornersInAnyOrderGiveTwelveOutwardTriangles) {
     }
 }
 
+// A box twice as long in x: the first point with the smallest x starts the
+// first pass, so a point listed first on the x = 0 side becomes a hull vertex.
 TEST(ConvexHull, FlatVerticesAreDroppedAndCreasesKept) {
-    std::vector<Vec3> with_face_centre = cube_corners();
-    with_face_centre.insert(with_face_centre.begin(), Vec3{0.5, 0.5, 1.5 - 0.5});  // on the top face
-    with_face_centre.push_back({1.0, 0.5, 0.5});                                  // on the +x face
-    auto hull = convex_hull(points_mesh(with_face_centre));
-    ASSERT_TRUE(hull);
-    EXPECT_EQ(vertex_set(*hull), vertex_set(points_mesh(cube_corners())));
-    expect_outward_closed(*hull);
-
-    // A point pushed out of an edge's midpoint is a crease between two planes.
-    std::vector<Vec3> with_edge_point = cube_corners();
-    with_edge_point.push_back({0.5, 1.0 + 0.25, 1.0 + 0.25});
-    hull = convex_hull(points_mesh(with_edge_point));
-    ASSERT_TRUE(hull);
-    EXPECT_EQ(hull->positions.size(), 9u);
-    expect_outward_closed(*hull);
+    const std::vector<Vec3> box{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}, {0, 0, 1}, {2, 0, 1}, {0, 1, 1}, {2, 1, 1}};
+    struct Case {
+        const char* name;
+        Vec3 first;
+        std::size_t vertices, triangles;
+    } cases[] = {
+        // Its triangles all lie in the plane x = 0: flat, dropped by a second pass.
+        {"face centre", {0, 0.5, 0.5}, 8, 12},
+        // Its triangles lie in the planes x = 0 and z = 0: a crease, kept.
+        {"edge midpoint", {0, 0.5, 0}, 9, 14},
+    };
+    for (const Case& c : cases) {
+        std::vector<Vec3> points{c.first};
+        points.insert(points.end(), box.begin(), box.end());
+        auto hull = convex_hull(points_mesh(points));
+        ASSERT_TRUE(hull) << c.name;
+        EXPECT_EQ(hull->positions.size(), c.vertices) << c.name;
+        EXPECT_EQ(hull->triangle_count(), c.triangles) << c.name;
+        EXPECT_EQ(vertex_set(*hull).contains(c.first), c.vertices == 9) << c.name;
+        expect_outward_closed(*hull);
+        EXPECT_NEAR(mass_properties(*hull, 1.0).volume, 2.0, 1e-12) << c.name;
+        auto literal = reference::convex_hull(points);
+        EXPECT_EQ(hull->indices, literal->indices) << c.name;
+        EXPECT_EQ(hull->positions, literal->positions) << c.name;
+    }
 }
 
 TEST(ConvexHull, DegenerateInputsNameTheirReason) {
@@ -170,6 +182,13 @@ TEST(ConvexHull, EqualsTheLiteralStepsOnRandomPoints) {
     for (Vec3& p : interior) p = {3 + (p[0] - 3) * 0.9, -2 + (p[1] + 2) * 0.9, 7 + (p[2] - 7) * 0.9};
     mixed.insert(mixed.end(), interior.begin(), interior.end());
     cases.push_back({"sphere and interior", mixed});
+    // Far from the unit scale both ways.
+    for (double scale : {1e60, 1e-60}) {
+        std::vector<Vec3> scaled = random_points(31, 800, false);
+        for (Vec3& p : scaled)
+            for (double& c : p) c *= scale;
+        cases.push_back({scale > 1 ? "huge coordinates" : "tiny coordinates", scaled});
+    }
     std::vector<Vec3> grid;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)
@@ -187,5 +206,23 @@ TEST(ConvexHull, EqualsTheLiteralStepsOnRandomPoints) {
         expect_outward_closed(*fast);
         // The same input always gives the same mesh.
         EXPECT_EQ(*convex_hull(points_mesh(c.points)), *fast) << c.name;
+    }
+}
+
+// Beyond about 1e77 the squared length of a face's cross product overflows
+// and faces lose their normals; such inputs still end, as the steps say.
+TEST(ConvexHull, OverflowingCoordinatesEndAsTheLiteralStepsDo) {
+    for (double scale : {1e200, 1e300}) {
+        std::vector<Vec3> points = random_points(41, 300, false);
+        for (Vec3& p : points)
+            for (double& c : p) c *= scale;
+        auto fast = convex_hull(points_mesh(points));
+        auto literal = reference::convex_hull(points);
+        ASSERT_EQ(fast.has_value(), literal.has_value()) << scale;
+        if (fast) {
+            EXPECT_EQ(fast->indices, literal->indices);
+        } else {
+            EXPECT_EQ(fast.error().text(), "no convex hull: " + literal.error());
+        }
     }
 }

@@ -89,3 +89,42 @@ TEST(LoadMesh, ReadsOnlyRegularFiles) {
     ::unlink(fifo.c_str());
     ::rmdir(directory.c_str());
 }
+
+// Every prefix of a good file, and the file with any one byte replaced, is
+// read into a mesh that passes the mesh checks or refused with a message.
+TEST(MeshReaders, SurviveTruncatedAndCorruptedFiles) {
+    std::string binary(80, '\0');
+    binary += std::string("\x02\0\0\0", 4);
+    for (int record = 0; record < 2; ++record) {
+        binary += std::string(12, '\0');
+        for (float v : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.5f})
+            binary.append(reinterpret_cast<const char*>(&v), 4);
+        binary += std::string(2, '\0');
+    }
+    const std::string solid_binary = "solid" + binary.substr(5);
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\no a\nf 1/1/1 2/1/1 3/1/1\ng b\nf -1 -2 -3 1\n";
+    struct Sample {
+        const char* name;
+        std::string bytes;
+        bool obj;
+    } samples[] = {{"binary", binary, false}, {"solid binary", solid_binary, false},
+                   {"ascii", ONE_FACET_STL, false}, {"obj", obj, true}};
+    for (const Sample& s : samples) {
+        std::vector<std::string> variants;
+        for (std::size_t n = 0; n <= s.bytes.size(); ++n) variants.push_back(s.bytes.substr(0, n));
+        for (std::size_t i = 0; i < s.bytes.size(); ++i)
+            for (char c : {'\xff', '\0', '\n', ' ', '9', '-'}) {
+                std::string changed = s.bytes;
+                changed[i] = c;
+                variants.push_back(changed);
+            }
+        for (const std::string& bytes : variants) {
+            auto mesh = s.obj ? read_obj_bytes(bytes, "m") : read_stl_bytes(bytes, "m");
+            if (mesh) {
+                EXPECT_TRUE(checked_new(*mesh, "m")) << s.name;
+            } else {
+                EXPECT_TRUE(mesh.error().text().starts_with("m: ") || mesh.error().path.empty()) << s.name;
+            }
+        }
+    }
+}

@@ -103,11 +103,16 @@ TEST(ReadStl, BinaryRecordsBecomeFlatShadedTriangles) {
 }
 
 TEST(ReadStl, CountsAboveTheLimitAreRefusedWhole) {
-    std::string bytes = binary_stl("x", 1048576, {});
-    bytes.resize(84 + 50 * std::size_t{1048576}, '\0');
-    auto mesh = read_stl_bytes(bytes, "big.stl");
-    ASSERT_FALSE(mesh);
-    EXPECT_EQ(mesh.error().text(), "big.stl: 1048576 triangles, more than the 1048575 the viewport can pick");
+    // Through the exact-length parse, and through the read behind "solid"
+    // (which would also take trailing bytes).
+    for (const char* header : {"x", "solid"}) {
+        std::string bytes = binary_stl(header, 1048576, {});
+        bytes.resize(84 + 50 * std::size_t{1048576} + 3, '\0');
+        if (header[0] == 'x') bytes.resize(bytes.size() - 3);
+        auto mesh = read_stl_bytes(bytes, "big.stl");
+        ASSERT_FALSE(mesh) << header;
+        EXPECT_EQ(mesh.error().text(), "big.stl: 1048576 triangles, more than the 1048575 the viewport can pick");
+    }
 }
 
 TEST(ReadStl, AsciiFacetsAreRead) {
