@@ -99,7 +99,8 @@ def main() -> None:
 
     # The beam is 5 x 5 x 25 cm of aluminium (2700 kg/m³): 1.6875 kg.
     mass, com, inertia = arm.inertial(upper)
-    print(f"upper_arm weighs {mass:.4f} kg, centre of mass at {com}, "
+    cx, cy, cz = com
+    print(f"upper_arm weighs {mass:.4f} kg, centre of mass ({cx:+.3f}, {cy:+.3f}, {cz:+.3f}) in its frame, "
           f"inertia about it Ixx {inertia[0][0]:.3e}, Izz {inertia[2][2]:.3e} kg·m²")
 
     elbow = arm.parent_joint(upper)

@@ -3,22 +3,6 @@
 #include "mesh/mass_properties.hpp"
 
 namespace kalder {
-namespace {
-
-// R·I·Rᵀ: a tensor given in a geom's axes, expressed in the link's.
-Inertia rotate_inertia(const Quat& q, const Mat3& inertia) {
-    const Mat3 r = quat_to_matrix(normalize(q));
-    double ri[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            ri[i][j] = r[i][0] * inertia[0][j] + r[i][1] * inertia[1][j] + r[i][2] * inertia[2][j];
-    Inertia out{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out[i * 3 + j] = ri[i][0] * r[j][0] + ri[i][1] * r[j][1] + ri[i][2] * r[j][2];
-    return out;
-}
-
-}  // namespace
 
 std::expected<double, InertialError> link_density(const Link& link, const MaterialMap& materials) {
     if (const auto* computed = std::get_if<Computed>(&link.inertial); computed && computed->density_override) {
@@ -45,7 +29,9 @@ std::expected<MassProperties, InertialError> geom_mass_properties(const Geom& ge
     // The offset is moved by the quaternion as stored; only the tensor's
     // rotation uses it normalised.
     body.com = transform_point(geom.pose, solid.centroid);
-    body.inertia = rotate_inertia(geom.pose.r, solid.inertia);
+    const auto& [row0, row1, row2] = solid.inertia;
+    const Inertia terms{row0[0], row0[1], row0[2], row1[0], row1[1], row1[2], row2[0], row2[1], row2[2]};
+    body.inertia = rotate_inertia(quat_to_matrix(normalize(geom.pose.r)), terms);
     return body;
 }
 

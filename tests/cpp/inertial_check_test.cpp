@@ -26,13 +26,7 @@ std::vector<std::string> messages(const std::vector<InertialError>& findings) {
 // R·D·Rᵀ for the rotation about the unit axis (1, 1, 1)/√3 by 0.7 rad.
 Inertia rotated_diagonal(double a, double b, double c) {
     const double s = std::sin(0.35) / std::sqrt(3.0), w = std::cos(0.35);
-    const Mat3 r = quat_to_matrix({s, s, s, w});
-    const double d[3] = {a, b, c};
-    Inertia out{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) out[i * 3 + j] += r[i][k] * d[k] * r[j][k];
-    return out;
+    return rotate_inertia(quat_to_matrix({s, s, s, w}), diag(a, b, c));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ inertial specification, through mesh files on disk."""
 import math
 
 import pytest
-from conftest import TETRA_OBJ, TETRA_STL, joint, raised, write_mesh
+from conftest import TETRA_OBJ, TETRA_STL, CallsBack, joint, raised, unchanged_by, write_mesh
 from solids import box, write_stl
 
 from kalder import Robot, errors
@@ -170,3 +170,14 @@ def test_unknown_link_and_bad_arguments(tmp_path):
     assert robot.inertial(link=part) == robot.inertial(part)
     assert robot.to_json() == text
 
+
+def test_shares_the_document_with_queries_not_edits(tmp_path):
+    robot, part = arm(tmp_path)
+    # An edit while inertial holds the document is refused; a query is not.
+    error = unchanged_by(robot, lambda: robot.inertial(CallsBack(lambda: robot.remove_link(part), part)))
+    assert type(error) is RuntimeError and str(error) == "Already borrowed"
+    assert error.__notes__ == ["while processing 'link'"]
+    assert robot.inertial(CallsBack(lambda: robot.links(), part)) == robot.inertial(part)
+    # inertial while an edit holds the document is refused.
+    error = unchanged_by(robot, lambda: robot.rename_link(CallsBack(lambda: robot.inertial(part), part), "x"))
+    assert type(error) is RuntimeError and str(error) == "Already mutably borrowed"
