@@ -58,6 +58,17 @@ void add_mjcf_name_clashes(const Link& link, const Joint* parent_joint, bool flo
     }
 }
 
+// What MuJoCo would refuse of a link the export's own checks let pass; its
+// mass properties only when those checks found nothing wrong with them.
+void add_mujoco_link_refusals(LinkId id, const ExportLink& link, bool moves, bool mass_refused,
+                              std::vector<ExportError>& reasons) {
+    add_mujoco_primitive_refusals(id, link.name, link.collisions, reasons);
+    if (!link.inertial || mass_refused) return;
+    if (auto what = mujoco_inertial_refusal(*link.inertial, moves)) {
+        reasons.push_back({ExportError::MjcfRefused{link.name, id, std::move(*what)}});
+    }
+}
+
 void append(std::vector<ExportError>& to, std::span<const ExportError> from) { to.insert(to.end(), from.begin(), from.end()); }
 
 }  // namespace
@@ -93,12 +104,7 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         const std::size_t earlier_reasons = reasons.size();
         exported.inertial = link_inertial(id, link, store.meshes, robot.materials, reasons);
         if (!exported.inertial && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
-        if (writes_mjcf) add_mujoco_primitive_refusals(id, link, exported.collisions, reasons);
-        if (writes_mjcf && exported.inertial && reasons.size() == earlier_reasons) {
-            if (auto what = mujoco_inertial_refusal(*exported.inertial, moves)) {
-                reasons.push_back({ExportError::MjcfRefused{link.name, id, std::move(*what)}});
-            }
-        }
+        if (writes_mjcf) add_mujoco_link_refusals(id, exported, moves, reasons.size() > earlier_reasons, reasons);
         if (joint) {
             model.joints.push_back({joint->limits, joint->name, position.at(joint->parent), model.links.size(),
                                     joint->origin, unit_axis(joint->axis), joint->dynamics, joint->kind});

@@ -83,12 +83,12 @@ std::optional<std::string> mujoco_inertial_refusal(const MassProperties& body, b
     return std::nullopt;
 }
 
-void add_mujoco_primitive_refusals(LinkId id, const Link& link, const std::vector<ExportGeom>& collisions,
+void add_mujoco_primitive_refusals(LinkId id, const std::string& link, const std::vector<ExportGeom>& collisions,
                                    std::vector<ExportError>& reasons) {
     auto check = [&](std::string_view shape, std::string_view what, double value) {
         if (as_written(value) > 0.0) return;
         reasons.push_back({ExportError::MjcfRefused{
-            link.name, id,
+            link, id,
             "the " + std::string(shape) + " collision's " + std::string(what) + " " + plain_f64_text(value) +
                 " is written as " + fmt_num(value) + ", and MuJoCo needs every size to be positive"}});
     };

@@ -21,7 +21,7 @@ std::optional<std::string> mujoco_inertial_refusal(const MassProperties& body, b
 
 // One reason per primitive size (half extents, radii, half lengths) that is
 // not positive as written.
-void add_mujoco_primitive_refusals(LinkId id, const Link& link, const std::vector<ExportGeom>& collisions,
+void add_mujoco_primitive_refusals(LinkId id, const std::string& link, const std::vector<ExportGeom>& collisions,
                                    std::vector<ExportError>& reasons);
 
 // One reason per mesh file MuJoCo would refuse: no triangles or more than
