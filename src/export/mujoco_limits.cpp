@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string_view>
 
@@ -32,6 +33,14 @@ constexpr std::uint64_t mujoco_max_stl_triangles = 200000;
 // Points closer than this share of the mesh's size to one plane count as
 // lying in it.
 constexpr double flatness = 1e-9;
+
+// Whether every coordinate stays finite in the file's 32-bit floats.
+bool has_finite_points(const TriMesh& mesh) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    return std::ranges::all_of(mesh.positions, [](const Vec3& p) {
+        return std::fabs(p[0]) <= largest && std::fabs(p[1]) <= largest && std::fabs(p[2]) <= largest;
+    });
+}
 
 bool has_four_distinct_points(const TriMesh& mesh) {
     std::vector<Vec3> distinct;
@@ -126,6 +135,9 @@ void add_mujoco_mesh_refusals(const ExportModel& model, std::vector<ExportError>
             reasons.push_back({ExportError::MjcfMesh{
                 name, "would hold " + std::to_string(triangles) + " triangles; MuJoCo reads STL files of 1 to " +
                           std::to_string(mujoco_max_stl_triangles) + " triangles"}});
+        } else if (!has_finite_points(*mesh)) {
+            reasons.push_back({ExportError::MjcfMesh{
+                name, "has points that are not finite as 32-bit floats, which MuJoCo refuses"}});
         } else if (!has_four_distinct_points(*mesh)) {
             reasons.push_back({ExportError::MjcfMesh{name, "has fewer than 4 distinct points; MuJoCo needs 4"}});
         } else if (colliding.contains(name) && is_flat(*mesh)) {

@@ -25,8 +25,9 @@ void add_mujoco_primitive_refusals(LinkId id, const std::string& link, const std
                                    std::vector<ExportError>& reasons);
 
 // One reason per mesh file MuJoCo would refuse: no triangles or more than
-// its STL reader takes, fewer than four distinct points, or flat while a
-// collision geom uses it (MuJoCo collides with its convex hull).
+// its STL reader takes, points that are not finite, fewer than four
+// distinct points, or flat while a collision geom uses it (MuJoCo collides
+// with its convex hull).
 void add_mujoco_mesh_refusals(const ExportModel& model, std::vector<ExportError>& reasons);
 
 }  // namespace kalder

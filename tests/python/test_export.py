@@ -617,6 +617,7 @@ def test_primitive_sizes_mujoco_refuses_are_refused_for_mjcf(tmp_path, primitive
 
 SQUARE = ([[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0]], [[0, 1, 2], [1, 3, 2]])
 TRIANGLE = ([[0, 0, 0], [1, 0, 0], [0, 1, 0]], [[0, 1, 2]])
+TETRA_FAR = ([[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1e39]], [[0, 2, 1], [0, 1, 3], [0, 3, 2], [1, 2, 3]])
 
 
 @pytest.mark.parametrize(
@@ -626,12 +627,14 @@ TRIANGLE = ([[0, 0, 0], [1, 0, 0], [0, 1, 0]], [[0, 1, 2]])
         (SQUARE, "SameAsVisual",
          "is flat; MuJoCo collides with a mesh's convex hull, which a flat mesh does not have"),
         (TRIANGLE, "None", "has fewer than 4 distinct points; MuJoCo needs 4"),
+        (TETRA_FAR, "None", "has points that are not finite as 32-bit floats, which MuJoCo refuses"),
     ],
 )
 def test_meshes_mujoco_cannot_take_are_refused_for_mjcf(tmp_path, shape, collision, refused):
     vertices, faces = shape
-    path = tmp_path / "sheet.stl"
-    trimesh.Trimesh(vertices=vertices, faces=faces, process=False).export(str(path))
+    path = tmp_path / "sheet.obj"
+    path.write_text("".join(f"v {x!r} {y!r} {z!r}\n" for x, y, z in vertices) +
+                    "".join(f"f {a + 1} {b + 1} {c + 1}\n" for a, b, c in faces))
     robot = Robot("r")
     robot.set_inertial(0, {"Override": {"mass": 1.0, "com": [0, 0, 0], "inertia": [1, 0, 0, 0, 1, 0, 0, 0, 1]}})
     robot.add_geom(0, robot.add_asset(str(path)))
