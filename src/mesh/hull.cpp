@@ -82,69 +82,54 @@ private:
     std::vector<std::uint32_t> next_;
 };
 
-// Live faces grouped by the direction of their normal (a cube map of
-// GRID x GRID cells per side, cells gathered into blocks of 4 x 4). Each cell
-// and block bounds its faces' normals component-wise and the smallest
-// h = offset - normal . centre; for an eye e, no face of a group can have a
-// distance above eps when max over the normal box of n . (e - centre) - h_min
-// stays below eps by more than every rounding the distances can carry.
+// Live faces grouped by the direction of their normal: a quadtree over each
+// side of a cube map of directions, a leaf splitting once it holds more than
+// LEAF_FACES faces. Each node has a centre near its faces and bounds their
+// normals component-wise and the smallest h = offset - normal . centre. For
+// an eye e, no face of a node can lie above e by more than eps when max over
+// the normal box of n . (e - centre) - h_min stays below eps by more than
+// every rounding the distances can carry. On a convex surface faces of close
+// normals lie close together, so the nodes an eye must open are those near it.
 class VisibilityIndex {
 public:
-    static constexpr int GRID = 16;
-    static constexpr int BLOCK = 4;
-    static constexpr int BLOCKS = GRID / BLOCK;
-
     void reset(const Vec3& centre, double margin) {
-        centre_ = centre;
         margin_ = margin;
-        cells_.assign(6 * GRID * GRID, {});
-        blocks_.assign(6 * BLOCKS * BLOCKS, {});
-    }
-
-    void add(std::uint32_t face, const Face& f) {
-        int cell = cell_of(f.normal);
-        double h = f.offset - dot(f.normal, centre_);
-        cells_[cell].faces.push_back(face);
-        cells_[cell].bounds.include(f.normal, h);
-        blocks_[block_of(cell)].include(f.normal, h);
-    }
-
-    // Calls visit(face) for every live face of every group that may hold a
-    // face above which `eye` lies by more than eps; dead faces are dropped
-    // from the groups met on the way and their bounds tightened.
-    template <typename IsAlive, typename FaceAt, typename Visit>
-    void candidates(const Vec3& eye, double eps, IsAlive&& alive, FaceAt&& face_at, Visit&& visit) {
-        const Vec3 w = sub(eye, centre_);
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            if (!blocks_[b].may_see(w, eps, margin_)) continue;
-            bool changed = false;
-            for (int cell : cells_of_block(static_cast<int>(b))) {
-                Cell& c = cells_[cell];
-                if (!c.bounds.may_see(w, eps, margin_)) continue;
-                std::size_t kept = 0;
-                Bounds tight;
-                for (std::uint32_t face : c.faces) {
-                    if (!alive(face)) continue;
-                    c.faces[kept++] = face;
-                    const Face& f = face_at(face);
-                    tight.include(f.normal, f.offset - dot(f.normal, centre_));
-                    visit(face);
-                }
-                if (kept != c.faces.size()) {
-                    c.faces.resize(kept);
-                    c.bounds = tight;
-                    changed = true;
-                }
-            }
-            if (changed) {
-                Bounds merged;
-                for (int cell : cells_of_block(static_cast<int>(b))) merged.include(cells_[cell].bounds);
-                blocks_[b] = merged;
-            }
+        nodes_.assign(6, Node{});
+        for (int side = 0; side < 6; ++side) {
+            nodes_[side].square = {-1.0, -1.0, 2.0};
+            nodes_[side].centre = centre;
         }
     }
 
+    void add(std::uint32_t face, const Face& f) {
+        const Direction at = direction_of(f.normal);
+        std::size_t node = at.side;
+        for (;;) {
+            nodes_[node].bounds.include(f.normal, h_of(f, node));
+            if (nodes_[node].first_child < 0) break;
+            node = child_for(node, at);
+        }
+        nodes_[node].faces.push_back(face);
+        if (nodes_[node].faces.size() > LEAF_FACES && nodes_[node].depth < MAX_DEPTH) split(node);
+    }
+
+    // Calls visit(face) for every live face of every node that may hold a
+    // face above which `eye` lies by more than eps; dead faces are dropped
+    // from the leaves met on the way and the bounds above them tightened.
+    template <typename Visit>
+    void candidates(const Vec3& eye, double eps, const std::vector<std::uint8_t>& alive, Visit&& visit) {
+        for (std::size_t side = 0; side < 6; ++side) visit_node(side, eye, eps, alive, visit);
+    }
+
+    void set_faces(const std::vector<Face>* faces, const std::vector<Vec3>* points) {
+        faces_ = faces;
+        points_ = points;
+    }
+
 private:
+    static constexpr std::size_t LEAF_FACES = 48;
+    static constexpr int MAX_DEPTH = 24;
+
     struct Bounds {
         Vec3 lo{0, 0, 0}, hi{0, 0, 0};
         double h_min = 0;
@@ -163,10 +148,15 @@ private:
             }
             h_min = std::min(h_min, h);
         }
-        void include(const Bounds& other) {
+        // Another node's bounds, its h taken about a centre `shift` away
+        // from its own (h about c = h about c' + n . (c' - c)), lowered to
+        // the least the normal box allows.
+        void include(const Bounds& other, const Vec3& shift) {
             if (other.empty) return;
-            include(other.lo, other.h_min);
-            include(other.hi, other.h_min);
+            double least = 0;
+            for (int i = 0; i < 3; ++i) least += std::min(other.lo[i] * shift[i], other.hi[i] * shift[i]);
+            include(other.lo, other.h_min + least);
+            include(other.hi, other.h_min + least);
         }
         bool may_see(const Vec3& w, double eps, double margin) const {
             if (empty) return false;
@@ -175,41 +165,116 @@ private:
             return !(most - h_min + margin <= eps);  // a NaN bound proves nothing
         }
     };
-    struct Cell {
-        std::vector<std::uint32_t> faces;
+    struct Square {
+        double u0, v0, size;
+    };
+    struct Node {
         Bounds bounds;
+        Vec3 centre{};
+        std::int32_t first_child = -1;  // four consecutive nodes, or none for a leaf
+        int depth = 0;
+        Square square{};
+        std::vector<std::uint32_t> faces;  // a leaf's faces
+    };
+    struct Direction {
+        std::size_t side;
+        double u, v;
     };
 
-    static int cell_of(const Vec3& n) {
+    // The cube side a normal points through and where, in [-1, 1]^2.
+    double h_of(const Face& f, std::size_t node) const { return f.offset - dot(f.normal, nodes_[node].centre); }
+
+    static Direction direction_of(const Vec3& n) {
         const double ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
-        int axis = ax >= ay && ax >= az ? 0 : ay >= az ? 1 : 2;
-        double major = std::fabs(n[axis]);
-        int side = 2 * axis + (n[axis] < 0 ? 1 : 0);
-        if (!(major > 0)) return 0;
-        auto coordinate = [&](double v) {
-            int k = static_cast<int>((v / major + 1.0) * 0.5 * GRID);
-            return std::clamp(k, 0, GRID - 1);
-        };
-        int u = coordinate(n[(axis + 1) % 3]), v = coordinate(n[(axis + 2) % 3]);
-        return (side * GRID + u) * GRID + v;
-    }
-    static int block_of(int cell) {
-        int side = cell / (GRID * GRID), u = (cell / GRID) % GRID, v = cell % GRID;
-        return (side * BLOCKS + u / BLOCK) * BLOCKS + v / BLOCK;
-    }
-    static std::array<int, BLOCK * BLOCK> cells_of_block(int block) {
-        int side = block / (BLOCKS * BLOCKS), bu = (block / BLOCKS) % BLOCKS, bv = block % BLOCKS;
-        std::array<int, BLOCK * BLOCK> out{};
-        for (int i = 0; i < BLOCK; ++i)
-            for (int j = 0; j < BLOCK; ++j)
-                out[i * BLOCK + j] = (side * GRID + bu * BLOCK + i) * GRID + bv * BLOCK + j;
-        return out;
+        const int axis = ax >= ay && ax >= az ? 0 : ay >= az ? 1 : 2;
+        const double major = std::fabs(n[axis]);
+        if (!(major > 0)) return {0, 0.0, 0.0};
+        const std::size_t side = 2 * static_cast<std::size_t>(axis) + (n[axis] < 0 ? 1 : 0);
+        return {side, n[(axis + 1) % 3] / major, n[(axis + 2) % 3] / major};
     }
 
-    Vec3 centre_{};
+    std::size_t child_for(std::size_t node, const Direction& at) const {
+        const Square& sq = nodes_[node].square;
+        const double half = sq.size / 2;
+        const int right = at.u >= sq.u0 + half ? 1 : 0;
+        const int up = at.v >= sq.v0 + half ? 1 : 0;
+        return static_cast<std::size_t>(nodes_[node].first_child + 2 * right + up);
+    }
+
+    void split(std::size_t node) {
+        const auto first = static_cast<std::int32_t>(nodes_.size());
+        const Square sq = nodes_[node].square;
+        const int depth = nodes_[node].depth + 1;
+        const double half = sq.size / 2;
+        for (int right = 0; right < 2; ++right)
+            for (int up = 0; up < 2; ++up) {
+                Node child;
+                child.depth = depth;
+                child.square = {sq.u0 + right * half, sq.v0 + up * half, half};
+                child.centre = nodes_[node].centre;
+                nodes_.push_back(std::move(child));
+            }
+        nodes_[node].first_child = first;
+        std::vector<std::uint32_t> faces = std::move(nodes_[node].faces);
+        nodes_[node].faces.clear();
+        // Each child is centred on the mean first corner of its faces.
+        Vec3 sums[4]{};
+        std::size_t counts[4]{};
+        for (std::uint32_t face : faces) {
+            const Face& f = (*faces_)[face];
+            std::size_t k = child_for(node, direction_of(f.normal)) - static_cast<std::size_t>(first);
+            for (int i = 0; i < 3; ++i) sums[k][i] += (*points_)[f.corners[0]][i];
+            ++counts[k];
+        }
+        for (std::size_t k = 0; k < 4; ++k)
+            if (counts[k] > 0)
+                for (int i = 0; i < 3; ++i)
+                    nodes_[static_cast<std::size_t>(first) + k].centre[i] = sums[k][i] / static_cast<double>(counts[k]);
+        for (std::uint32_t face : faces) {
+            const Face& f = (*faces_)[face];
+            std::size_t child = child_for(node, direction_of(f.normal));
+            nodes_[child].faces.push_back(face);
+            nodes_[child].bounds.include(f.normal, h_of(f, child));
+        }
+    }
+
+    // True when the node's bounds were tightened.
+    template <typename Visit>
+    bool visit_node(std::size_t node, const Vec3& eye, double eps, const std::vector<std::uint8_t>& alive,
+                    Visit&& visit) {
+        if (!nodes_[node].bounds.may_see(sub(eye, nodes_[node].centre), eps, margin_)) return false;
+        if (nodes_[node].first_child >= 0) {
+            const auto first = static_cast<std::size_t>(nodes_[node].first_child);
+            bool changed = false;
+            for (std::size_t k = 0; k < 4; ++k) changed = visit_node(first + k, eye, eps, alive, visit) || changed;
+            if (changed) {
+                Bounds merged;
+                for (std::size_t k = 0; k < 4; ++k)
+                    merged.include(nodes_[first + k].bounds, sub(nodes_[first + k].centre, nodes_[node].centre));
+                nodes_[node].bounds = merged;
+            }
+            return changed;
+        }
+        Node& leaf = nodes_[node];
+        std::size_t kept = 0;
+        Bounds tight;
+        for (std::uint32_t face : leaf.faces) {
+            if (!alive[face]) continue;
+            leaf.faces[kept++] = face;
+            const Face& f = (*faces_)[face];
+            tight.include(f.normal, h_of(f, node));
+            visit(face);
+        }
+        if (kept == leaf.faces.size()) return false;
+        leaf.faces.resize(kept);
+        leaf.bounds = tight;
+        return true;
+    }
+
+    const std::vector<Face>* faces_ = nullptr;
+    const std::vector<Vec3>* points_ = nullptr;
     double margin_ = 0;
-    std::vector<Cell> cells_;
-    std::vector<Bounds> blocks_;
+    std::vector<Node> nodes_;
 };
 
 // One pass over a point list: the hull triangles, or the reason there is none.
@@ -340,6 +405,7 @@ private:
         // Every distance and bound carries a rounding error below 1e-14 of
         // the largest coordinate; the margin covers it a hundred times.
         index_.reset(centre, 1e-12 * largest_magnitude + 1e-300);
+        index_.set_faces(&faces_, points_);
     }
 
     void add_face(const Face& f) {
@@ -357,12 +423,9 @@ private:
                 if (alive_[f] && distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
             return;
         }
-        index_.candidates(
-            eye, eps_, [this](std::uint32_t f) { return alive_[f] != 0; },
-            [this](std::uint32_t f) -> const Face& { return faces_[f]; },
-            [&](std::uint32_t f) {
-                if (distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
-            });
+        index_.candidates(eye, eps_, alive_, [&](std::uint32_t f) {
+            if (distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
+        });
         std::sort(visible_.begin(), visible_.end());
     }
 
