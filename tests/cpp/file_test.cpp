@@ -35,17 +35,8 @@ std::string message_of(const std::expected<LoadedDocument, FileError>& result) {
     return result ? "loaded" : fmt_file_error(result.error());
 }
 
-class DocumentFile : public ::testing::Test {
+class DocumentFile : public TempDirTest {
 protected:
-    std::string dir;  // an absolute, normalised directory of its own
-
-    void SetUp() override {
-        char pattern[] = "/tmp/kalder_file_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // Writes a mesh file and registers it as an asset the way the editor does.
     MeshId add_mesh(Robot& r, const std::string& path, const std::string& bytes) {
         write_bytes(path, bytes);

@@ -33,17 +33,7 @@ mode_t mode_of(const std::string& path) {
     return info.st_mode & 07777;
 }
 
-class IoFiles : public ::testing::Test {
-protected:
-    std::string dir;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/kalder_io_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-};
+class IoFiles : public TempDirTest {};
 
 }  // namespace
 

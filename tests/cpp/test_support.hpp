@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,19 @@ inline void expect_refused(const CommandResult& result, CommandErrorKind kind, c
 }
 
 // ---- files
+
+// A test with a fresh directory of its own under /tmp, removed afterwards.
+class TempDirTest : public ::testing::Test {
+protected:
+    std::string dir;  // absolute and normalised
+
+    void SetUp() override {
+        char pattern[] = "/tmp/kalder_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
 
 // Writes `bytes` to `path`, making its directories first.
 inline void write_bytes(const std::string& path, const std::string& bytes) {
