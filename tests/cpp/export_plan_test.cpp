@@ -1,32 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "export/export_plan.hpp"
 #include "export_model_support.hpp"
 #include "export/export_writer.hpp"
 #include "mesh/stl_write.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
-using kalder::testing::tetrahedron;
+using namespace kalder::testing;
 
 namespace {
 
-class ExportPlan : public ::testing::Test {
+class ExportPlan : public TempDirTest {
 protected:
-    std::string dir;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/kalder_export_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     MeshId add_mesh(Robot& r, const std::string& name) {
         const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << write_binary_stl(tetrahedron());
+        write_bytes(path, write_binary_stl(tetrahedron()));
         MeshId id{allocate_id(r)};
         r.assets[id] = MeshAsset{path, 0, 1.0, std::nullopt};
         return id;
@@ -129,7 +120,7 @@ TEST_F(ExportPlan, WritesFilesInOrderAndStopsAtTheFirstFailure) {
 
     const std::string blocked = dir + "/blocked";
     std::filesystem::create_directory(blocked);
-    std::ofstream(blocked + "/meshes") << "a file in the way";
+    write_bytes(blocked + "/meshes", "a file in the way");
     auto failed = write_export(*model, ExportOptions{}, blocked);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), blocked + "/meshes: File exists (os error 17)");
