@@ -1,4 +1,4 @@
-"""Build a small arm from mesh files, edit it, pose it, save and reload it.
+"""Build a small arm from mesh files, weigh a link, edit it, pose it, save and reload it.
 
 Every edit prints what it changed, before and after.
 Run with:  bash scripts/example.sh
@@ -96,6 +96,12 @@ def main() -> None:
     tool = arm.add_link("tool", upper, revolute("wrist", 0.25), mesh=beam, material="PLA")
     # Each add_link added a link, its parent joint and a mesh asset for its file.
     print(f"after three add_link: {arm}, mesh assets: {len(arm.assets())}")
+
+    # The beam is 5 x 5 x 25 cm of aluminium (2700 kg/m³): 1.6875 kg.
+    mass, com, inertia = arm.inertial(upper)
+    cx, cy, cz = com
+    print(f"upper_arm weighs {mass:.4f} kg, centre of mass ({cx:+.3f}, {cy:+.3f}, {cz:+.3f}) in its frame, "
+          f"inertia about it Ixx {inertia[0][0]:.3e}, Izz {inertia[2][2]:.3e} kg·m²")
 
     elbow = arm.parent_joint(upper)
     wrist = arm.parent_joint(tool)

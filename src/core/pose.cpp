@@ -58,4 +58,17 @@ Mat3 quat_to_matrix(const Quat& q) {
              {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}}};
 }
 
+// (R·I)·Rᵀ with I taken row by row, each product summed left to right like a
+// plain matrix product, so the result matches that product to the last bit.
+std::array<double, 9> rotate_inertia(const Mat3& r, const std::array<double, 9>& inertia) {
+    Mat3 ri{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            ri[i][j] = r[i][0] * inertia[j] + r[i][1] * inertia[3 + j] + r[i][2] * inertia[6 + j];
+    std::array<double, 9> out{};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) out[3 * i + k] = ri[i][0] * r[k][0] + ri[i][1] * r[k][1] + ri[i][2] * r[k][2];
+    return out;
+}
+
 }  // namespace kalder

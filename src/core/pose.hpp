@@ -32,4 +32,7 @@ Pose inverse(const Pose& p);
 // R with R·v = rotate(q, v) for a unit q; q used as given.
 Mat3 quat_to_matrix(const Quat& q);
 
+// R·I·Rᵀ: an inertia tensor (nine terms, row by row) turned by R.
+std::array<double, 9> rotate_inertia(const Mat3& r, const std::array<double, 9>& inertia);
+
 }  // namespace kalder

@@ -53,19 +53,6 @@ Pose origin_keeping_world_pose(const Robot& robot, LinkId link, LinkId new_paren
     return compose(inverse(world_pose_of(world, new_parent)), world_pose_of(world, link));
 }
 
-// (R·I)·Rᵀ with I taken row by row, each product summed left to right like a
-// plain matrix product, so the result matches that product to the last bit.
-Inertia rotate_inertia(const Mat3& r, const Inertia& inertia) {
-    Mat3 ri{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            ri[i][j] = r[i][0] * inertia[j] + r[i][1] * inertia[3 + j] + r[i][2] * inertia[6 + j];
-    Inertia out{};
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) out[3 * i + k] = ri[i][0] * r[k][0] + ri[i][1] * r[k][1] + ri[i][2] * r[k][2];
-    return out;
-}
-
 // Whether what re_express_link rewrites holds only finite numbers.
 bool re_expressed_contents_are_finite(const Link& link) {
     if (!std::ranges::all_of(link.visuals, [](const Geom& geom) { return is_finite(geom.pose); })) return false;

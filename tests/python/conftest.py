@@ -85,3 +85,14 @@ def fnv1a_64(data: bytes) -> int:
 def write_mesh(path, data=TETRA_STL):
     path.write_bytes(data)
     return path
+
+
+class CallsBack:
+    """An int-like object whose __index__ runs `action` first."""
+
+    def __init__(self, action, value=1):
+        self.action, self.value = action, value
+
+    def __index__(self):
+        self.action()
+        return self.value

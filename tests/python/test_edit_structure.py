@@ -6,7 +6,7 @@ import math
 import sys
 
 import pytest
-from conftest import IDENTITY, joint, raised, unchanged_by, write_mesh
+from conftest import IDENTITY, CallsBack, joint, raised, unchanged_by, write_mesh
 
 import kalder
 from kalder import Robot, errors
@@ -397,17 +397,6 @@ def test_arguments_by_keyword():
 
 
 # ---- re-entrant calls from argument conversions
-
-
-class CallsBack:
-    """An int-like object whose __index__ runs `action` first."""
-
-    def __init__(self, action, value=1):
-        self.action, self.value = action, value
-
-    def __index__(self):
-        self.action()
-        return self.value
 
 
 def test_an_edit_from_an_id_conversion_is_refused():

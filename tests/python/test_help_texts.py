@@ -90,6 +90,12 @@ HELP_TEXTS = [
      "The joint origin that puts `link` at `world` in the zero\n"
      "configuration \u2014 what to `set_joint` so a part lands where wanted.\n"
      "`None` for the root."),
+    # ---- mass properties
+    ("Robot.inertial", "($self, link)",
+     "The link's inertial under its spec \u2014 `(mass, com, inertia)`, the\n"
+     "tensor about the CoM in link axes as three rows \u2014 with every\n"
+     "referenced mesh read from disk (`MeshStore`). Raises\n"
+     "`kalder.InertialError`."),
     # ---- import
     ("Robot.load_urdf", "(path, packages=None)",
      "Imports a URDF (docs/02-data-model.md \u00a7URDF import): mesh paths\n"

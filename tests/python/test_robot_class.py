@@ -145,8 +145,8 @@ def test_instances_have_no_dict_and_no_weak_references():
 
 # ---- the method table
 
-# (name, kind, takes arguments) in table order; inertial, export,
-# and fk_samples_json join the table with their bodies.
+# (name, kind, takes arguments) in table order; export and fk_samples_json
+# join the table with their bodies.
 METHOD_TABLE = [
     ("load", "static", True),
     ("save", "instance", True),
@@ -185,6 +185,7 @@ METHOD_TABLE = [
     ("check", "instance", False),
     ("fk", "instance", True),
     ("origin_for_world", "instance", True),
+    ("inertial", "instance", True),
     ("load_urdf", "static", True),
 ]
 

@@ -1,0 +1,32 @@
+#include "export/export_error.hpp"
+
+#include "core/overloaded.hpp"
+#include "mesh/text.hpp"
+
+namespace kalder {
+namespace {
+
+std::string mesh_line(const std::string& label, const std::string& message) {
+    return "mesh " + lossy_utf8(label) + ": " + message;
+}
+
+std::string link_prefix(const std::string& link) { return "link \"" + link + "\""; }
+
+}  // namespace
+
+std::string ExportError::message() const {
+    return std::visit(
+        Overloaded{
+            [](const Validation& e) { return e.issue.message; },
+            [](const InertialRefused& e) { return link_prefix(e.link) + ": " + e.error.message(); },
+            [](const NoMass& e) {
+                return link_prefix(e.link) + " moves but has no mass (add a mesh, a material, or an override)";
+            },
+            [](const MeshLoad& e) { return mesh_line(e.label, e.message); },
+            [](const MeshHull& e) { return mesh_line(e.label, e.message); },
+            [](const Unsupported& e) { return link_prefix(e.link) + ": " + e.what + " is not supported yet"; },
+        },
+        detail);
+}
+
+}  // namespace kalder

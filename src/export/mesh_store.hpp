@@ -1,0 +1,31 @@
+// The meshes of one inertial or export call: every mesh that the document's
+// geoms use, read from disk once each, scaled and turned by its asset, with
+// the meshes that could not be read. Built anew by each call, never cached,
+// so a file changed on disk is read afresh.
+#pragma once
+
+#include <vector>
+
+#include "core/inertial.hpp"
+#include "core/robot.hpp"
+#include "export/export_error.hpp"
+#include "mesh/tri_mesh.hpp"
+
+namespace kalder {
+
+struct MeshStore {
+    LoadedMeshes meshes;
+    // MeshLoad reasons in ascending mesh id order; an id is in one list only.
+    std::vector<ExportError> failures;
+};
+
+// Reads the meshes of every link's visual geoms and of its Meshes collision
+// geoms; never fails: each unreadable file becomes one failure. A geom whose
+// mesh has no asset is skipped (validation reports it).
+MeshStore load_mesh_store(const Robot& robot);
+
+// The mesh in the asset's frame: scaled by its uniform scale and turned by
+// its fix-up quaternion as stored; untouched when neither applies.
+TriMesh apply_fix_up(TriMesh mesh, const MeshAsset& asset);
+
+}  // namespace kalder
