@@ -6,8 +6,8 @@
 // the cost near O(n log n) without changing a single choice: the first face
 // with outside points is found by a cursor (a face never gains points after
 // it was made), and the faces an eye sees are found through an index of the
-// live faces by normal direction whose cells carry bounds proving that none
-// of their faces can be seen; the faces found are then taken in list order.
+// live faces (hull_index.hpp) whose nodes carry bounds proving that none of
+// their faces can be seen; the faces found are then taken in list order.
 #include "mesh/hull.hpp"
 
 #include <algorithm>
@@ -17,39 +17,24 @@
 #include <limits>
 
 #include "mesh/flat_table.hpp"
+#include "mesh/hull_face.hpp"
+#include "mesh/hull_index.hpp"
 
 namespace kalder {
 
 namespace {
 
+using namespace hull_detail;
+
 constexpr std::uint32_t NONE = ~std::uint32_t{0};
 
-double dot(const Vec3& a, const Vec3& b) { return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double length(const Vec3& v) { return std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]); }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-// The IEEE total order of doubles (-0 below +0, NaNs at the ends by sign).
+// The IEEE total order of doubles (-0 below +0, NaNs at the ends by sign),
+// by which the first simplex is chosen.
 std::int64_t total_order_key(double v) {
     auto bits = std::bit_cast<std::int64_t>(v);
     return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
 }
 bool total_less(double a, double b) { return total_order_key(a) < total_order_key(b); }
-
-struct Face {
-    std::array<std::uint32_t, 3> corners;
-    Vec3 normal;
-    double offset;
-};
-
-Face hull_face(const std::vector<Vec3>& points, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    Vec3 n = face_normal(points[a], points[b], points[c]);
-    return {{a, b, c}, n, dot(n, points[a])};
-}
-
-double distance_above(const Vec3& p, const Face& f) { return dot(p, f.normal) - f.offset; }
 
 // Outside lists of all faces in one pool of linked nodes, appended in order.
 class OutsideLists {
@@ -80,201 +65,6 @@ public:
 private:
     std::vector<std::uint32_t> point_;
     std::vector<std::uint32_t> next_;
-};
-
-// Live faces grouped by the direction of their normal: a quadtree over each
-// side of a cube map of directions, a leaf splitting once it holds more than
-// LEAF_FACES faces. Each node has a centre near its faces and bounds their
-// normals component-wise and the smallest h = offset - normal . centre. For
-// an eye e, no face of a node can lie above e by more than eps when max over
-// the normal box of n . (e - centre) - h_min stays below eps by more than
-// every rounding the distances can carry. On a convex surface faces of close
-// normals lie close together, so the nodes an eye must open are those near it.
-class VisibilityIndex {
-public:
-    void reset(const Vec3& centre, double margin) {
-        margin_ = margin;
-        nodes_.assign(6, Node{});
-        for (int side = 0; side < 6; ++side) {
-            nodes_[side].square = {-1.0, -1.0, 2.0};
-            nodes_[side].centre = centre;
-        }
-    }
-
-    void add(std::uint32_t face, const Face& f) {
-        const Direction at = direction_of(f.normal);
-        std::size_t node = at.side;
-        for (;;) {
-            nodes_[node].bounds.include(f.normal, h_of(f, node));
-            if (nodes_[node].first_child < 0) break;
-            node = child_for(node, at);
-        }
-        nodes_[node].faces.push_back(face);
-        if (nodes_[node].faces.size() > LEAF_FACES && nodes_[node].depth < MAX_DEPTH) split(node);
-    }
-
-    // Calls visit(face) for every live face of every node that may hold a
-    // face above which `eye` lies by more than eps; dead faces are dropped
-    // from the leaves met on the way and the bounds above them tightened.
-    template <typename Visit>
-    void candidates(const Vec3& eye, double eps, const std::vector<std::uint8_t>& alive, Visit&& visit) {
-        for (std::size_t side = 0; side < 6; ++side) visit_node(side, eye, eps, alive, visit);
-    }
-
-    void set_faces(const std::vector<Face>* faces, const std::vector<Vec3>* points) {
-        faces_ = faces;
-        points_ = points;
-    }
-
-private:
-    static constexpr std::size_t LEAF_FACES = 48;
-    static constexpr int MAX_DEPTH = 24;
-
-    struct Bounds {
-        Vec3 lo{0, 0, 0}, hi{0, 0, 0};
-        double h_min = 0;
-        bool empty = true;
-
-        void include(const Vec3& n, double h) {
-            if (empty) {
-                lo = hi = n;
-                h_min = h;
-                empty = false;
-                return;
-            }
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::min(lo[i], n[i]);
-                hi[i] = std::max(hi[i], n[i]);
-            }
-            h_min = std::min(h_min, h);
-        }
-        // Another node's bounds, its h taken about a centre `shift` away
-        // from its own (h about c = h about c' + n . (c' - c)), lowered to
-        // the least the normal box allows.
-        void include(const Bounds& other, const Vec3& shift) {
-            if (other.empty) return;
-            double least = 0;
-            for (int i = 0; i < 3; ++i) least += std::min(other.lo[i] * shift[i], other.hi[i] * shift[i]);
-            include(other.lo, other.h_min + least);
-            include(other.hi, other.h_min + least);
-        }
-        bool may_see(const Vec3& w, double eps, double margin) const {
-            if (empty) return false;
-            double most = 0;
-            for (int i = 0; i < 3; ++i) most += std::max(lo[i] * w[i], hi[i] * w[i]);
-            return !(most - h_min + margin <= eps);  // a NaN bound proves nothing
-        }
-    };
-    struct Square {
-        double u0, v0, size;
-    };
-    struct Node {
-        Bounds bounds;
-        Vec3 centre{};
-        std::int32_t first_child = -1;  // four consecutive nodes, or none for a leaf
-        int depth = 0;
-        Square square{};
-        std::vector<std::uint32_t> faces;  // a leaf's faces
-    };
-    struct Direction {
-        std::size_t side;
-        double u, v;
-    };
-
-    // The cube side a normal points through and where, in [-1, 1]^2.
-    double h_of(const Face& f, std::size_t node) const { return f.offset - dot(f.normal, nodes_[node].centre); }
-
-    static Direction direction_of(const Vec3& n) {
-        const double ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
-        const int axis = ax >= ay && ax >= az ? 0 : ay >= az ? 1 : 2;
-        const double major = std::fabs(n[axis]);
-        if (!(major > 0)) return {0, 0.0, 0.0};
-        const std::size_t side = 2 * static_cast<std::size_t>(axis) + (n[axis] < 0 ? 1 : 0);
-        return {side, n[(axis + 1) % 3] / major, n[(axis + 2) % 3] / major};
-    }
-
-    std::size_t child_for(std::size_t node, const Direction& at) const {
-        const Square& sq = nodes_[node].square;
-        const double half = sq.size / 2;
-        const int right = at.u >= sq.u0 + half ? 1 : 0;
-        const int up = at.v >= sq.v0 + half ? 1 : 0;
-        return static_cast<std::size_t>(nodes_[node].first_child + 2 * right + up);
-    }
-
-    void split(std::size_t node) {
-        const auto first = static_cast<std::int32_t>(nodes_.size());
-        const Square sq = nodes_[node].square;
-        const int depth = nodes_[node].depth + 1;
-        const double half = sq.size / 2;
-        for (int right = 0; right < 2; ++right)
-            for (int up = 0; up < 2; ++up) {
-                Node child;
-                child.depth = depth;
-                child.square = {sq.u0 + right * half, sq.v0 + up * half, half};
-                child.centre = nodes_[node].centre;
-                nodes_.push_back(std::move(child));
-            }
-        nodes_[node].first_child = first;
-        std::vector<std::uint32_t> faces = std::move(nodes_[node].faces);
-        nodes_[node].faces.clear();
-        // Each child is centred on the mean first corner of its faces.
-        Vec3 sums[4]{};
-        std::size_t counts[4]{};
-        for (std::uint32_t face : faces) {
-            const Face& f = (*faces_)[face];
-            std::size_t k = child_for(node, direction_of(f.normal)) - static_cast<std::size_t>(first);
-            for (int i = 0; i < 3; ++i) sums[k][i] += (*points_)[f.corners[0]][i];
-            ++counts[k];
-        }
-        for (std::size_t k = 0; k < 4; ++k)
-            if (counts[k] > 0)
-                for (int i = 0; i < 3; ++i)
-                    nodes_[static_cast<std::size_t>(first) + k].centre[i] = sums[k][i] / static_cast<double>(counts[k]);
-        for (std::uint32_t face : faces) {
-            const Face& f = (*faces_)[face];
-            std::size_t child = child_for(node, direction_of(f.normal));
-            nodes_[child].faces.push_back(face);
-            nodes_[child].bounds.include(f.normal, h_of(f, child));
-        }
-    }
-
-    // True when the node's bounds were tightened.
-    template <typename Visit>
-    bool visit_node(std::size_t node, const Vec3& eye, double eps, const std::vector<std::uint8_t>& alive,
-                    Visit&& visit) {
-        if (!nodes_[node].bounds.may_see(sub(eye, nodes_[node].centre), eps, margin_)) return false;
-        if (nodes_[node].first_child >= 0) {
-            const auto first = static_cast<std::size_t>(nodes_[node].first_child);
-            bool changed = false;
-            for (std::size_t k = 0; k < 4; ++k) changed = visit_node(first + k, eye, eps, alive, visit) || changed;
-            if (changed) {
-                Bounds merged;
-                for (std::size_t k = 0; k < 4; ++k)
-                    merged.include(nodes_[first + k].bounds, sub(nodes_[first + k].centre, nodes_[node].centre));
-                nodes_[node].bounds = merged;
-            }
-            return changed;
-        }
-        Node& leaf = nodes_[node];
-        std::size_t kept = 0;
-        Bounds tight;
-        for (std::uint32_t face : leaf.faces) {
-            if (!alive[face]) continue;
-            leaf.faces[kept++] = face;
-            const Face& f = (*faces_)[face];
-            tight.include(f.normal, h_of(f, node));
-            visit(face);
-        }
-        if (kept == leaf.faces.size()) return false;
-        leaf.faces.resize(kept);
-        leaf.bounds = tight;
-        return true;
-    }
-
-    const std::vector<Face>* faces_ = nullptr;
-    const std::vector<Vec3>* points_ = nullptr;
-    double margin_ = 0;
-    std::vector<Node> nodes_;
 };
 
 // One pass over a point list: the hull triangles, or the reason there is none.
@@ -404,8 +194,7 @@ private:
         Vec3 centre{0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
         // Every distance and bound carries a rounding error below 1e-14 of
         // the largest coordinate; the margin covers it a hundred times.
-        index_.reset(centre, 1e-12 * largest_magnitude + 1e-300);
-        index_.set_faces(&faces_, points_);
+        index_.reset(&faces_, points_, centre, 1e-12 * largest_magnitude + 1e-300);
     }
 
     void add_face(const Face& f) {
@@ -413,7 +202,7 @@ private:
         faces_.push_back(f);
         alive_.push_back(1);
         lists_.push_back({});
-        if (indexed_) index_.add(id, f);
+        if (indexed_) index_.add(id);
     }
 
     void find_visible(const Vec3& eye) {
@@ -423,9 +212,7 @@ private:
                 if (alive_[f] && distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
             return;
         }
-        index_.candidates(eye, eps_, alive_, [&](std::uint32_t f) {
-            if (distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
-        });
+        index_.visible_from(eye, eps_, alive_, visible_);
         std::sort(visible_.begin(), visible_.end());
     }
 
