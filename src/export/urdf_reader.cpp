@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include "mesh/text.hpp"
+
 namespace kalder::urdf {
 namespace {
 
@@ -31,16 +33,6 @@ std::size_t space_length(std::string_view s, std::size_t i) {
     if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) return 3;                   // U+205F
     if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) return 3;                   // U+3000
     return 0;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 // Where an offset of the text lies: "line {} column {}", both from 1, the

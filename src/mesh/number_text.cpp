@@ -4,21 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "mesh/text.hpp"
+
 namespace kalder {
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
 
 // Whether `text` (no sign) is digits with at most one ".", at least one
 // digit, then optionally an exponent; `exponent10` receives the decimal

@@ -1,5 +1,5 @@
-// UTF-8 checks on byte strings (paths, mesh file lines) and the lossy form in
-// which paths are shown in messages.
+// UTF-8 checks on byte strings (paths, mesh file lines), the lossy form in
+// which paths are shown in messages, and ASCII case folding.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +21,9 @@ std::string lossy_utf8(std::string_view bytes);
 // Where the extension of a file name begins: the position of its last "."
 // unless that "." is its first character; ".." has none (npos).
 std::size_t extension_dot(std::string_view name);
+
+// Whether `text` equals `lower` (lowercase ASCII) with ASCII letters of any
+// case ("Inf" equals "inf").
+bool equals_ignoring_case(std::string_view text, std::string_view lower);
 
 }  // namespace kalder

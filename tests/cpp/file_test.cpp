@@ -25,25 +25,7 @@ using namespace kalder::testing;
 
 namespace {
 
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
-
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string message_of(const std::expected<void, FileError>& result) {
     return result ? "saved" : fmt_file_error(result.error());
@@ -53,17 +35,8 @@ std::string message_of(const std::expected<LoadedDocument, FileError>& result) {
     return result ? "loaded" : fmt_file_error(result.error());
 }
 
-class DocumentFile : public ::testing::Test {
+class DocumentFile : public TempDirTest {
 protected:
-    std::string dir;  // an absolute, normalised directory of its own
-
-    void SetUp() override {
-        char pattern[] = "/tmp/kalder_file_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // Writes a mesh file and registers it as an asset the way the editor does.
     MeshId add_mesh(Robot& r, const std::string& path, const std::string& bytes) {
         write_bytes(path, bytes);

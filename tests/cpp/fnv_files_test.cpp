@@ -10,22 +10,15 @@
 
 #include "io/fnv.hpp"
 #include "io/fnv_files.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
 
-class HashManyFiles : public testing::Test {
+class HashManyFiles : public TempDirTest {
 protected:
-    std::string dir;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/kalder_fnv_files_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string file_of_size(std::size_t size) {
         std::string bytes;
         for (std::size_t k = 0; k < size; ++k) bytes.push_back(static_cast<char>((k * 7919 + size) % 251));

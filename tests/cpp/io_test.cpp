@@ -20,22 +20,12 @@
 #include "io/atomic_write.hpp"
 #include "io/fnv.hpp"
 #include "io/regular_file.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t mode_of(const std::string& path) {
     struct stat info {};
@@ -43,17 +33,7 @@ mode_t mode_of(const std::string& path) {
     return info.st_mode & 07777;
 }
 
-class IoFiles : public testing::Test {
-protected:
-    std::string dir;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/kalder_io_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-};
+class IoFiles : public TempDirTest {};
 
 }  // namespace
 

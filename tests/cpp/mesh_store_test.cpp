@@ -17,22 +17,14 @@ using namespace kalder::testing;
 
 namespace {
 
-class MeshStoreTest : public ::testing::Test {
+class MeshStoreTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kalder_mesh_store_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::string write_stl(const std::string& name, const TriMesh& mesh) {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = dir + "/" + name;
         std::ofstream(path, std::ios::binary) << write_binary_stl(mesh);
         return path;
     }
 
-    std::string dir_;
 };
 
 MeshAsset asset(std::string path, double scale = 1.0, std::optional<Quat> fix_up = std::nullopt) {
@@ -62,10 +54,10 @@ TEST_F(MeshStoreTest, LoadsEveryUsedMeshOnceAndRecordsFailures) {
     const std::string tetra = write_stl("tetra.stl", fixtures::unit_tetrahedron());
     const std::string cube = write_stl("cube.stl", fixtures::box({0, 0, 0}, {1, 1, 1}));
     robot.assets[MeshId{1}] = asset(tetra);
-    robot.assets[MeshId{2}] = asset(dir_ + "/missing.stl");
+    robot.assets[MeshId{2}] = asset(dir + "/missing.stl");
     robot.assets[MeshId{3}] = asset(cube);
-    robot.assets[MeshId{4}] = asset(dir_ + "/unused.stl");  // no geom: never read
-    robot.assets[MeshId{5}] = asset(dir_ + "/only_collision.stl");
+    robot.assets[MeshId{4}] = asset(dir + "/unused.stl");  // no geom: never read
+    robot.assets[MeshId{5}] = asset(dir + "/only_collision.stl");
     // Two links share m1; m2 is missing; m3 only in a Meshes collision; g9 names no asset.
     robot.links[LinkId{10}] = link_with({geom(11, 3), geom(12, 1)});
     robot.links[LinkId{20}] = link_with({geom(21, 1), geom(22, 2)}, Meshes{{geom(23, 5), geom(24, 77)}});
@@ -80,21 +72,21 @@ TEST_F(MeshStoreTest, LoadsEveryUsedMeshOnceAndRecordsFailures) {
     ASSERT_EQ(store.failures.size(), 1u);
     const auto& failure = std::get<ExportError::MeshLoad>(store.failures[0].detail);
     EXPECT_EQ(failure.mesh, MeshId{2});
-    EXPECT_EQ(failure.label, dir_ + "/missing.stl");
+    EXPECT_EQ(failure.label, dir + "/missing.stl");
     // The label, then the reader's message, which names the path again.
-    EXPECT_EQ(failure_texts(store)[0].rfind("mesh " + dir_ + "/missing.stl: " + dir_ + "/missing.stl: ", 0), 0u)
+    EXPECT_EQ(failure_texts(store)[0].rfind("mesh " + dir + "/missing.stl: " + dir + "/missing.stl: ", 0), 0u)
         << failure_texts(store)[0];
 }
 
 TEST_F(MeshStoreTest, FailuresInAscendingMeshOrder) {
     Robot robot = new_robot("r");
-    robot.assets[MeshId{8}] = asset(dir_ + "/b.stl");
-    robot.assets[MeshId{3}] = asset(dir_ + "/a.ply");
+    robot.assets[MeshId{8}] = asset(dir + "/b.stl");
+    robot.assets[MeshId{3}] = asset(dir + "/a.ply");
     robot.links[LinkId{1}] = link_with({geom(2, 8), geom(4, 3)});
     const auto texts = failure_texts(load_mesh_store(robot));
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "mesh " + dir_ + "/a.ply: " + dir_ + "/a.ply: unsupported format \".ply\" (STL and OBJ are supported)");
-    EXPECT_EQ(texts[1].rfind("mesh " + dir_ + "/b.stl: ", 0), 0u);
+    EXPECT_EQ(texts[0], "mesh " + dir + "/a.ply: " + dir + "/a.ply: unsupported format \".ply\" (STL and OBJ are supported)");
+    EXPECT_EQ(texts[1].rfind("mesh " + dir + "/b.stl: ", 0), 0u);
 }
 
 TEST(ApplyFixUp, ScaleAndRotation) {

@@ -1,19 +1,24 @@
 // Helpers shared by the C++ tests: numbers, rotations and pose comparisons;
-// documents built through commands or put together by hand; JSON texts with a
-// marked fault point.
+// documents built through commands or put together by hand; files; JSON texts
+// with a marked fault point.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/command.hpp"
 #include "core/json_error.hpp"
@@ -93,6 +98,41 @@ inline void expect_refused(const CommandResult& result, CommandErrorKind kind, c
     ASSERT_FALSE(result.has_value()) << message;
     EXPECT_EQ(result.error().kind, kind) << message;
     EXPECT_EQ(result.error().message, message);
+}
+
+// ---- files
+
+// A test with a fresh directory of its own under /tmp, removed afterwards.
+class TempDirTest : public ::testing::Test {
+protected:
+    std::string dir;  // absolute and normalised
+
+    void SetUp() override {
+        char pattern[] = "/tmp/kalder_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+// Writes `bytes` to `path`, making its directories first.
+inline void write_bytes(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The names in a directory, sorted.
+inline std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // ---- JSON texts, written with one '|' at the point where a fault is

@@ -12,25 +12,24 @@
 
 #include "core/paths.hpp"
 #include "export/urdf_mesh_ref.hpp"
+#include "test_support.hpp"
 
 using namespace kalder;
+using namespace kalder::testing;
 
 namespace {
 
-// A tree with the URDF directory <tmp>/w/r, where the test puts the files a
+// A tree with the URDF directory <dir>/w/r, where the test puts the files a
 // package search may find.
-class MeshReferences : public testing::Test {
+class MeshReferences : public TempDirTest {
 protected:
-    std::string tmp, urdf_dir;
+    std::string urdf_dir;
 
     void SetUp() override {
-        char pattern[] = "/tmp/kalder_mesh_ref_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
-        urdf_dir = tmp + "/w/r";
+        TempDirTest::SetUp();
+        urdf_dir = dir + "/w/r";
         std::filesystem::create_directories(urdf_dir);
     }
-    void TearDown() override { std::filesystem::remove_all(tmp); }
 
     void touch(const std::string& path) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -72,7 +71,7 @@ TEST_F(MeshReferences, FileNamesResolveByTheirForm) {
 }
 
 TEST_F(MeshReferences, AnUnknownPackageIsSearchedNearestFirstUpToTheRoot) {
-    const std::string pkg = "kalder_no_such_package_" + std::filesystem::path(tmp).filename().string();
+    const std::string pkg = "kalder_no_such_package_" + std::filesystem::path(dir).filename().string();
     const std::string ref = "package://" + pkg + "/meshes/a.stl";
     // Nothing found: the path beside the URDF file, with the warning.
     EXPECT_EQ(resolved(ref), urdf_dir + "/meshes/a.stl (package " + pkg + " not found, used " + urdf_dir +
@@ -81,8 +80,8 @@ TEST_F(MeshReferences, AnUnknownPackageIsSearchedNearestFirstUpToTheRoot) {
     const std::vector<std::string> candidates = {
         urdf_dir + "/meshes/a.stl",
         urdf_dir + "/" + pkg + "/meshes/a.stl",
-        tmp + "/w/" + pkg + "/meshes/a.stl",
-        tmp + "/" + pkg + "/meshes/a.stl",
+        dir + "/w/" + pkg + "/meshes/a.stl",
+        dir + "/" + pkg + "/meshes/a.stl",
     };
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         touch(*it);

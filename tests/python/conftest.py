@@ -1,6 +1,8 @@
 """Helpers shared by the tests: catching an exception, checking that a refused
-call changed nothing, joint dicts for the edit methods, small mesh files and
-the content hash."""
+call changed nothing, joint dicts for the edit methods, small mesh files, the
+content hash and the 32-bit float of a colour component."""
+
+import struct
 
 import os
 
@@ -105,3 +107,8 @@ class CallsBack:
     def __index__(self):
         self.action()
         return self.value
+
+
+def f32(value):
+    """The 32-bit float nearest `value`, widened back exactly."""
+    return struct.unpack("f", struct.pack("f", value))[0]

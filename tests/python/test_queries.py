@@ -1,19 +1,13 @@
 """Query methods: the record maps as dicts, lookups by name, tree queries, copy."""
 
-import struct
 
 import document_text as doc
 import kalder
 import pytest
-from conftest import IDENTITY, raised
+from conftest import IDENTITY, f32, raised
 from kalder import Robot
 
 COMPUTED = {"Computed": {"density_override": None}}
-
-
-def f32(value):
-    """The 32-bit float nearest `value`, widened back exactly."""
-    return struct.unpack("f", struct.pack("f", value))[0]
 
 
 def keys_in_byte_order(value):

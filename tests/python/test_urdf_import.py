@@ -3,14 +3,13 @@
 import math
 import os
 import pathlib
-import struct
 import subprocess
 import sys
 
 import document_text as doc
 import kalder
 import pytest
-from conftest import caps_address_space, fnv1a_64, raised
+from conftest import caps_address_space, f32, fnv1a_64, raised
 from kalder import Robot
 
 STL = b"solid m\nendsolid m\n"
@@ -24,10 +23,6 @@ CAPSULE = '<capsule radius="1" length="1"/>'
 PLANE = '<plane normal="0 0 1"/>'
 NAMED_MATERIAL = '<material name="red"/>'
 OWN_COLOUR = '<material><color rgba="0.1 0.2 0.3 0.5"/></material>'
-
-
-def f32(value):
-    return struct.unpack("f", struct.pack("f", value))[0]
 
 
 def write_urdf(directory, body, name="r", robot_attributes=None):
