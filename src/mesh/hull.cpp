@@ -218,6 +218,77 @@ private:
 
     static std::uint64_t edge_key(std::uint32_t p, std::uint32_t q) { return (std::uint64_t{p} << 32) | q; }
 
+    // Of the visible faces, keeps those joined to `start` (which the eye sees)
+    // through shared edges. An eye close to the plane of faces elsewhere on
+    // the hull can see them too by rounding; replacing those as well would
+    // leave a horizon that is no single loop and a hull that does not close.
+    // A visible region that is joined already, as it is whenever rounding does
+    // not decide, is kept whole.
+    void keep_joined_to(std::uint32_t start) {
+        const std::size_t count = visible_.size();
+        if (count < 2) return;
+        const auto place = std::lower_bound(visible_.begin(), visible_.end(), start);
+        if (place == visible_.end() || *place != start) return;
+        // joined_ holds places in visible_: those before `reached` are joined,
+        // the rest not yet; each joined face takes in its unjoined neighbours.
+        joined_.resize(count);
+        for (std::uint32_t k = 0; k < count; ++k) joined_[k] = k;
+        std::swap(joined_[0], joined_[static_cast<std::size_t>(place - visible_.begin())]);
+        const std::size_t reached = count <= 64 ? join_by_pairs() : join_by_sorted_edges();
+        if (reached == count) return;
+        joined_.resize(reached);
+        std::sort(joined_.begin(), joined_.end());
+        for (std::size_t k = 0; k < reached; ++k) joined_[k] = visible_[joined_[k]];
+        visible_.swap(joined_);
+    }
+
+    // A few faces: each joined face against each unjoined one.
+    std::size_t join_by_pairs() {
+        const std::size_t count = joined_.size();
+        std::size_t reached = 1;
+        for (std::size_t i = 0; i < reached && reached < count; ++i) {
+            const auto& mine = faces_[visible_[joined_[i]]].corners;
+            for (std::size_t j = reached; j < count; ++j) {
+                if (share_an_edge(mine, faces_[visible_[joined_[j]]].corners)) std::swap(joined_[j], joined_[reached++]);
+            }
+        }
+        return reached;
+    }
+
+    // Many faces: neighbours looked up among the faces' sorted edges.
+    std::size_t join_by_sorted_edges() {
+        const std::size_t count = joined_.size();
+        edge_faces_.clear();
+        for (std::uint32_t k = 0; k < count; ++k) {
+            auto [a, b, c] = faces_[visible_[k]].corners;
+            edge_faces_.insert(edge_faces_.end(), {{edge_key(a, b), k}, {edge_key(b, c), k}, {edge_key(c, a), k}});
+        }
+        std::sort(edge_faces_.begin(), edge_faces_.end());
+        reached_.assign(count, 0);
+        reached_[joined_[0]] = 1;
+        std::size_t reached = 1;
+        for (std::size_t i = 0; i < reached && reached < count; ++i) {
+            auto [a, b, c] = faces_[visible_[joined_[i]]].corners;
+            for (std::uint64_t reverse : {edge_key(b, a), edge_key(c, b), edge_key(a, c)}) {
+                auto found = std::lower_bound(edge_faces_.begin(), edge_faces_.end(), std::pair{reverse, std::uint32_t{0}});
+                for (; found != edge_faces_.end() && found->first == reverse; ++found) {
+                    if (reached_[found->second]) continue;
+                    reached_[found->second] = 1;
+                    joined_[reached++] = found->second;
+                }
+            }
+        }
+        return reached;
+    }
+
+    // Whether two faces wound the same way share an edge (met in opposite directions).
+    static bool share_an_edge(const std::array<std::uint32_t, 3>& f, const std::array<std::uint32_t, 3>& g) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (f[i] == g[(j + 1) % 3] && f[(i + 1) % 3] == g[j]) return true;
+        return false;
+    }
+
     void find_horizon() {
         edges_.clear();
         for (std::uint32_t f : visible_) {
@@ -250,6 +321,7 @@ private:
                 }
             });
             find_visible(pts[eye]);
+            keep_joined_to(static_cast<std::uint32_t>(cursor));
             orphans_.clear();
             for (std::uint32_t f : visible_) {
                 alive_[f] = 0;
@@ -303,6 +375,9 @@ private:
     VisibilityIndex index_;
     std::vector<std::uint32_t> visible_, orphans_;
     std::vector<std::uint64_t> edges_, sorted_edges_, horizon_;
+    std::vector<std::uint32_t> joined_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> edge_faces_;
+    std::vector<std::uint8_t> reached_;
 };
 
 // Distinct positions in first-seen order; either zero counts as +0.

@@ -230,3 +230,20 @@ TEST(ConvexHull, OverflowingCoordinatesEndAsTheLiteralStepsDo) {
         }
     }
 }
+
+TEST(ConvexHull, PointsNearlyOnALineStillCloseTheHull) {
+    // Points 4, 5 and 6 lie within 2e-9 of one line: by rounding, the eye of
+    // one step saw a face apart from the others it saw, and replacing all of
+    // them left edges used twice in one direction.
+    auto hull = convex_hull(points_mesh({
+        {2.1805352139168297e-220, -2.5089890850820957, -2.563716015916306},
+        {8.744961931390064e-253, -2.563716015916215, 7.013111209857124e-240},
+        {-2.5642819898642157, -2.563324693846733, -2.563716015916306},
+        {-2.563323159273802, 2.3613928652913163e-240, -2.5673469833652396},
+        {-2.563716015916306, -2.563716009945205, -0.001131959884853662},
+        {-2.563716015916306, -2.563716011439866, -0.0011319606341679636},
+        {-2.563716015916306, -2.563716009921789, -2.563323159273802},
+    }));
+    ASSERT_TRUE(hull.has_value());
+    expect_outward_closed(*hull);
+}
