@@ -94,8 +94,8 @@ std::string found_float(double value) {
     return out;
 }
 
-std::string found_string(std::string_view value) {
-    std::string out = "string \"";
+std::string quoted_escaped(std::string_view value) {
+    std::string out = "\"";
     for (std::size_t i = 0; i < value.size();) {
         std::size_t width;
         std::uint32_t cp = decode_at(value, i, width);
@@ -120,6 +120,8 @@ std::string found_string(std::string_view value) {
     out += '"';
     return out;
 }
+
+std::string found_string(std::string_view value) { return "string " + quoted_escaped(value); }
 
 std::string invalid_type_message(std::string_view found, std::string_view expected) {
     return two_part("invalid type: ", found, expected);

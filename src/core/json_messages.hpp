@@ -31,6 +31,9 @@ std::string found_boolean(bool value);       // boolean `true`
 std::string found_unsigned(std::uint64_t value);  // integer `3`
 std::string found_signed(std::int64_t value);     // integer `-1`
 std::string found_float(double value);       // floating point `1.5`, `8` (the message form of a double)
+// The text between double quotes, quotes, backslashes and control
+// characters escaped (\n, \0, \u{1b}).
+std::string quoted_escaped(std::string_view value);
 std::string found_string(std::string_view value);  // string "x", quoted with escapes
 
 // ---- Reader messages.

@@ -127,4 +127,26 @@ std::string resolve_against(std::string_view dir, std::string_view path) {
     return normalize_lexically(joined);
 }
 
+std::string join_path(std::string_view base, std::string_view piece) {
+    if (!piece.empty() && piece.front() == '/') return std::string(piece);
+    std::string out(base);
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += piece;
+    return out;
+}
+
+std::string file_stem(std::string_view path) {
+    // The last component that is neither empty nor ".".
+    std::string_view name;
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        std::string_view component = path.substr(start, slash - start);
+        if (!component.empty() && component != ".") name = component;
+        start = slash + 1;
+    }
+    if (name == "..") return {};
+    return std::string(name.substr(0, extension_dot(name)));
+}
+
 }  // namespace kalder

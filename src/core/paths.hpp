@@ -41,4 +41,12 @@ std::expected<std::string, IoError> directory_of(std::string_view path);
 // any other (the empty one included) joined to dir, then normalised.
 std::string resolve_against(std::string_view dir, std::string_view path);
 
+// `piece` appended to `base` with a separator between them; a piece that
+// begins with "/" replaces the base, an empty one adds a trailing separator.
+std::string join_path(std::string_view base, std::string_view piece);
+
+// The last name of the path without its extension; empty when the path ends
+// in ".." or has no name ("/", "").
+std::string file_stem(std::string_view path);
+
 }  // namespace kalder

@@ -1,5 +1,6 @@
 #include "export/export_error.hpp"
 
+#include "core/json_messages.hpp"
 #include "core/overloaded.hpp"
 #include "mesh/text.hpp"
 
@@ -25,6 +26,16 @@ std::string ExportError::message() const {
             [](const MeshLoad& e) { return mesh_line(e.label, e.message); },
             [](const MeshHull& e) { return mesh_line(e.label, e.message); },
             [](const Unsupported& e) { return link_prefix(e.link) + ": " + e.what + " is not supported yet"; },
+            [](const MjcfNameTaken& e) {
+                return e.what + " \"" + e.name + "\": MJCF keeps this name for its own " +
+                       (e.what == "link" ? "world body" : "floating base joint") + "; rename the " + e.what +
+                       " to export MJCF";
+            },
+            [](const MjcfMesh& e) { return "mesh file meshes/" + e.name + ".stl " + e.what; },
+            [](const MjcfRefused& e) { return link_prefix(e.link) + ": " + e.what; },
+            [](const UnusableName& e) {
+                return "robot name " + quoted_escaped(lossy_utf8(e.name)) + " cannot be used as a file name";
+            },
         },
         detail);
 }

@@ -2,6 +2,7 @@
 // reason it meets and reports them together; message() is each one's line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -52,7 +53,42 @@ struct ExportError {
         friend bool operator==(const Unsupported&, const Unsupported&) = default;
     };
 
-    using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported>;
+    // The document's name, which begins every exported file's name, is no
+    // plain file name: empty, "." or "..", or holding "/" or a NUL byte.
+    struct UnusableName {
+        std::string name;
+        friend bool operator==(const UnusableName&, const UnusableName&) = default;
+    };
+
+    // A name the MJCF file cannot hold: MuJoCo's world body is "world", the
+    // floating base's joint "root". `what` is "link" or "joint".
+    struct MjcfNameTaken {
+        std::string what;
+        std::string name;
+        friend bool operator==(const MjcfNameTaken&, const MjcfNameTaken&) = default;
+    };
+
+    // A mesh file MuJoCo would refuse (too few or too many triangles, too
+    // few points, flat where it collides). `name` is the file's export
+    // name, `what` says why.
+    struct MjcfMesh {
+        std::string name;
+        std::string what;
+        friend bool operator==(const MjcfMesh&, const MjcfMesh&) = default;
+    };
+
+    // Something of a link that passes the export's own checks but that
+    // MuJoCo refuses as the MJCF file writes it (twelve decimals): mass
+    // properties, a primitive's size. `what` says why.
+    struct MjcfRefused {
+        std::string link;
+        LinkId link_id;
+        std::string what;
+        friend bool operator==(const MjcfRefused&, const MjcfRefused&) = default;
+    };
+
+    using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName,
+                                MjcfNameTaken, MjcfMesh, MjcfRefused>;
     Detail detail;
 
     // The user's line; mesh labels are shown with invalid UTF-8 replaced.

@@ -50,14 +50,6 @@ bool is_uniform(const Vec3& s) {
 
 }  // namespace
 
-std::string join_path(std::string_view base, std::string_view piece) {
-    if (!piece.empty() && piece.front() == '/') return std::string(piece);
-    std::string out(base);
-    if (!out.empty() && out.back() != '/') out += '/';
-    out += piece;
-    return out;
-}
-
 ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view urdf_dir, const PackageMap& packages) {
     if (filename.starts_with(package_prefix)) {
         const std::string_view reference = filename.substr(package_prefix.size());

@@ -20,10 +20,6 @@ namespace kalder {
 // Package name to directory, in the names' byte order.
 using PackageMap = std::map<std::string, std::string>;
 
-// `piece` appended to `base` with a separator between them; a piece that
-// begins with "/" replaces the base, an empty one adds a trailing separator.
-std::string join_path(std::string_view base, std::string_view piece);
-
 struct ResolvedMeshPath {
     std::string path;
     std::optional<urdf_warning::PackageNotFound> package_not_found;

@@ -99,7 +99,8 @@ bool names_directory(std::string_view path) {
     return last.empty() || last == "." || last == "..";
 }
 
-std::expected<void, IoError> write_file_atomically(const std::string& target, std::string_view bytes) {
+std::expected<void, IoError> write_file_atomically(const std::string& target, std::string_view bytes,
+                                                   Durability durability) {
     if (has_nul(target)) return std::unexpected(IoError::nul_in_path());
     if (names_directory(target)) return std::unexpected(IoError::from_os(EISDIR));
     auto existing = existing_mode(target);
@@ -115,7 +116,7 @@ std::expected<void, IoError> write_file_atomically(const std::string& target, st
 
     if (auto written = write_all(fd.get(), bytes); !written) return written;
     if (kept_mode && ::fchmod(fd.get(), *kept_mode) != 0) return std::unexpected(IoError::from_os(errno));
-    if (::fsync(fd.get()) != 0) return std::unexpected(IoError::from_os(errno));
+    if (durability == Durability::Synced && ::fsync(fd.get()) != 0) return std::unexpected(IoError::from_os(errno));
     if (fd.close() != 0) return std::unexpected(IoError::from_os(errno));
     if (::rename(temporary.path.c_str(), target.c_str()) != 0) return std::unexpected(IoError::from_os(errno));
     temporary.kept = true;

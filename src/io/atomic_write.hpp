@@ -4,7 +4,7 @@
 //
 // The bytes go to a temporary file of a unique name beside the target
 // ("{name}.{12 hex digits}.tmp", created with O_CREAT | O_EXCL), are synced to
-// stable storage and renamed onto the target. The new file keeps the
+// stable storage (unless Cached) and renamed onto the target. The new file keeps the
 // permission bits of the file it replaces; a new file gets 0666 less the
 // umask. On any failure the temporary file is removed and the target is left
 // as it was.
@@ -25,7 +25,14 @@
 
 namespace kalder {
 
-std::expected<void, IoError> write_file_atomically(const std::string& target, std::string_view bytes);
+// Synced files reach stable storage before the rename, so that not even a
+// crash can expose a half-written file; Cached ones are left to the
+// operating system's write-back, for files that are easily written again
+// (exports): readers still see the old file or the new one whole.
+enum class Durability { Synced, Cached };
+
+std::expected<void, IoError> write_file_atomically(const std::string& target, std::string_view bytes,
+                                                   Durability durability = Durability::Synced);
 
 // Whether a path names a directory by its form alone: its last component is
 // empty (the path ends in "/"), "." or "..". Callers that normalise a path

@@ -6,8 +6,8 @@
 // the cost near O(n log n) without changing a single choice: the first face
 // with outside points is found by a cursor (a face never gains points after
 // it was made), and the faces an eye sees are found through an index of the
-// live faces by normal direction whose cells carry bounds proving that none
-// of their faces can be seen; the faces found are then taken in list order.
+// live faces (hull_index.hpp) whose nodes carry bounds proving that none of
+// their faces can be seen; the faces found are then taken in list order.
 #include "mesh/hull.hpp"
 
 #include <algorithm>
@@ -17,39 +17,24 @@
 #include <limits>
 
 #include "mesh/flat_table.hpp"
+#include "mesh/hull_face.hpp"
+#include "mesh/hull_index.hpp"
 
 namespace kalder {
 
 namespace {
 
+using namespace hull_detail;
+
 constexpr std::uint32_t NONE = ~std::uint32_t{0};
 
-double dot(const Vec3& a, const Vec3& b) { return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double length(const Vec3& v) { return std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]); }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-// The IEEE total order of doubles (-0 below +0, NaNs at the ends by sign).
+// The IEEE total order of doubles (-0 below +0, NaNs at the ends by sign),
+// by which the first simplex is chosen.
 std::int64_t total_order_key(double v) {
     auto bits = std::bit_cast<std::int64_t>(v);
     return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
 }
 bool total_less(double a, double b) { return total_order_key(a) < total_order_key(b); }
-
-struct Face {
-    std::array<std::uint32_t, 3> corners;
-    Vec3 normal;
-    double offset;
-};
-
-Face hull_face(const std::vector<Vec3>& points, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    Vec3 n = face_normal(points[a], points[b], points[c]);
-    return {{a, b, c}, n, dot(n, points[a])};
-}
-
-double distance_above(const Vec3& p, const Face& f) { return dot(p, f.normal) - f.offset; }
 
 // Outside lists of all faces in one pool of linked nodes, appended in order.
 class OutsideLists {
@@ -80,136 +65,6 @@ public:
 private:
     std::vector<std::uint32_t> point_;
     std::vector<std::uint32_t> next_;
-};
-
-// Live faces grouped by the direction of their normal (a cube map of
-// GRID x GRID cells per side, cells gathered into blocks of 4 x 4). Each cell
-// and block bounds its faces' normals component-wise and the smallest
-// h = offset - normal . centre; for an eye e, no face of a group can have a
-// distance above eps when max over the normal box of n . (e - centre) - h_min
-// stays below eps by more than every rounding the distances can carry.
-class VisibilityIndex {
-public:
-    static constexpr int GRID = 16;
-    static constexpr int BLOCK = 4;
-    static constexpr int BLOCKS = GRID / BLOCK;
-
-    void reset(const Vec3& centre, double margin) {
-        centre_ = centre;
-        margin_ = margin;
-        cells_.assign(6 * GRID * GRID, {});
-        blocks_.assign(6 * BLOCKS * BLOCKS, {});
-    }
-
-    void add(std::uint32_t face, const Face& f) {
-        int cell = cell_of(f.normal);
-        double h = f.offset - dot(f.normal, centre_);
-        cells_[cell].faces.push_back(face);
-        cells_[cell].bounds.include(f.normal, h);
-        blocks_[block_of(cell)].include(f.normal, h);
-    }
-
-    // Calls visit(face) for every live face of every group that may hold a
-    // face above which `eye` lies by more than eps; dead faces are dropped
-    // from the groups met on the way and their bounds tightened.
-    template <typename IsAlive, typename FaceAt, typename Visit>
-    void candidates(const Vec3& eye, double eps, IsAlive&& alive, FaceAt&& face_at, Visit&& visit) {
-        const Vec3 w = sub(eye, centre_);
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            if (!blocks_[b].may_see(w, eps, margin_)) continue;
-            bool changed = false;
-            for (int cell : cells_of_block(static_cast<int>(b))) {
-                Cell& c = cells_[cell];
-                if (!c.bounds.may_see(w, eps, margin_)) continue;
-                std::size_t kept = 0;
-                Bounds tight;
-                for (std::uint32_t face : c.faces) {
-                    if (!alive(face)) continue;
-                    c.faces[kept++] = face;
-                    const Face& f = face_at(face);
-                    tight.include(f.normal, f.offset - dot(f.normal, centre_));
-                    visit(face);
-                }
-                if (kept != c.faces.size()) {
-                    c.faces.resize(kept);
-                    c.bounds = tight;
-                    changed = true;
-                }
-            }
-            if (changed) {
-                Bounds merged;
-                for (int cell : cells_of_block(static_cast<int>(b))) merged.include(cells_[cell].bounds);
-                blocks_[b] = merged;
-            }
-        }
-    }
-
-private:
-    struct Bounds {
-        Vec3 lo{0, 0, 0}, hi{0, 0, 0};
-        double h_min = 0;
-        bool empty = true;
-
-        void include(const Vec3& n, double h) {
-            if (empty) {
-                lo = hi = n;
-                h_min = h;
-                empty = false;
-                return;
-            }
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::min(lo[i], n[i]);
-                hi[i] = std::max(hi[i], n[i]);
-            }
-            h_min = std::min(h_min, h);
-        }
-        void include(const Bounds& other) {
-            if (other.empty) return;
-            include(other.lo, other.h_min);
-            include(other.hi, other.h_min);
-        }
-        bool may_see(const Vec3& w, double eps, double margin) const {
-            if (empty) return false;
-            double most = 0;
-            for (int i = 0; i < 3; ++i) most += std::max(lo[i] * w[i], hi[i] * w[i]);
-            return !(most - h_min + margin <= eps);  // a NaN bound proves nothing
-        }
-    };
-    struct Cell {
-        std::vector<std::uint32_t> faces;
-        Bounds bounds;
-    };
-
-    static int cell_of(const Vec3& n) {
-        const double ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
-        int axis = ax >= ay && ax >= az ? 0 : ay >= az ? 1 : 2;
-        double major = std::fabs(n[axis]);
-        int side = 2 * axis + (n[axis] < 0 ? 1 : 0);
-        if (!(major > 0)) return 0;
-        auto coordinate = [&](double v) {
-            int k = static_cast<int>((v / major + 1.0) * 0.5 * GRID);
-            return std::clamp(k, 0, GRID - 1);
-        };
-        int u = coordinate(n[(axis + 1) % 3]), v = coordinate(n[(axis + 2) % 3]);
-        return (side * GRID + u) * GRID + v;
-    }
-    static int block_of(int cell) {
-        int side = cell / (GRID * GRID), u = (cell / GRID) % GRID, v = cell % GRID;
-        return (side * BLOCKS + u / BLOCK) * BLOCKS + v / BLOCK;
-    }
-    static std::array<int, BLOCK * BLOCK> cells_of_block(int block) {
-        int side = block / (BLOCKS * BLOCKS), bu = (block / BLOCKS) % BLOCKS, bv = block % BLOCKS;
-        std::array<int, BLOCK * BLOCK> out{};
-        for (int i = 0; i < BLOCK; ++i)
-            for (int j = 0; j < BLOCK; ++j)
-                out[i * BLOCK + j] = (side * GRID + bu * BLOCK + i) * GRID + bv * BLOCK + j;
-        return out;
-    }
-
-    Vec3 centre_{};
-    double margin_ = 0;
-    std::vector<Cell> cells_;
-    std::vector<Bounds> blocks_;
 };
 
 // One pass over a point list: the hull triangles, or the reason there is none.
@@ -339,7 +194,7 @@ private:
         Vec3 centre{0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
         // Every distance and bound carries a rounding error below 1e-14 of
         // the largest coordinate; the margin covers it a hundred times.
-        index_.reset(centre, 1e-12 * largest_magnitude + 1e-300);
+        index_.reset(&faces_, points_, centre, 1e-12 * largest_magnitude + 1e-300);
     }
 
     void add_face(const Face& f) {
@@ -347,7 +202,7 @@ private:
         faces_.push_back(f);
         alive_.push_back(1);
         lists_.push_back({});
-        if (indexed_) index_.add(id, f);
+        if (indexed_) index_.add(id);
     }
 
     void find_visible(const Vec3& eye) {
@@ -357,12 +212,7 @@ private:
                 if (alive_[f] && distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
             return;
         }
-        index_.candidates(
-            eye, eps_, [this](std::uint32_t f) { return alive_[f] != 0; },
-            [this](std::uint32_t f) -> const Face& { return faces_[f]; },
-            [&](std::uint32_t f) {
-                if (distance_above(eye, faces_[f]) > eps_) visible_.push_back(f);
-            });
+        index_.visible_from(eye, eps_, alive_, visible_);
         std::sort(visible_.begin(), visible_.end());
     }
 

@@ -28,6 +28,17 @@ std::vector<std::uint32_t> weld(const TriMesh& mesh, std::size_t& welded_count) 
     return ids;
 }
 
+// is_closed of a mesh whose indices are known to name positions.
+bool closed_checked(const TriMesh& mesh) {
+    std::size_t welded = 0;
+    std::vector<std::uint32_t> ids = weld(mesh, welded);
+    EdgeGroups edges(mesh, ids, welded);
+    if (edges.any_degenerate()) return false;
+    bool closed = true;
+    edges.for_each([&closed](const std::uint64_t*, std::size_t count) { closed = closed && count == 2; });
+    return closed;
+}
+
 struct Sums {
     double v = 0;
     double s[3] = {0, 0, 0};
@@ -88,13 +99,7 @@ TriangleAdjacency triangle_adjacency(const TriMesh& mesh) {
 
 bool is_closed(const TriMesh& mesh) {
     require_indices_in_range(mesh);
-    std::size_t welded = 0;
-    std::vector<std::uint32_t> ids = weld(mesh, welded);
-    EdgeGroups edges(mesh, ids, welded);
-    if (edges.any_degenerate()) return false;
-    bool closed = true;
-    edges.for_each([&closed](const std::uint64_t*, std::size_t count) { closed = closed && count == 2; });
-    return closed;
+    return closed_checked(mesh);
 }
 
 MeshMassProperties mass_properties(const TriMesh& mesh, double density) {
@@ -122,7 +127,7 @@ MeshMassProperties mass_properties(const TriMesh& mesh, double density) {
         const double ixz = (m * c[2]) * c[0] - r * sum.xz;
         out.inertia = {{{ixx, ixy, ixz}, {ixy, iyy, iyz}, {ixz, iyz, izz}}};
     }
-    out.closed = is_closed(mesh);
+    out.closed = closed_checked(mesh);
     return out;
 }
 

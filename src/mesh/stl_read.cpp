@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <variant>
@@ -24,9 +25,11 @@ constexpr std::string_view SHORT_READ = "failed to fill whole buffer";
 
 using Triangles = std::vector<std::array<Vec3, 3>>;
 
+// The little-endian number at `at`, loaded whole.
 std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + k]);
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = std::byteswap(v);
     return v;
 }
 

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "core/json_number.hpp"
+#include "py/fixed_string.hpp"
 #include "py/py_ref.hpp"
 
 namespace kalder {
@@ -141,6 +142,22 @@ struct Or {
             return Default ? "True" : "False";
         else
             return json_f64_text(Default);
+    }
+};
+
+// Absent: the text Default; otherwise a str.
+template <FixedString Default>
+struct TextOr {
+    using type = std::string;
+    static PyResult<type> convert(PyObject* object) {
+        if (object == nullptr) return std::string(Default.c_str());
+        return extract_string(object);
+    }
+    static std::string default_text() {
+        std::string text(1, '"');
+        text.append(Default.c_str());
+        text.push_back('"');
+        return text;
     }
 };
 

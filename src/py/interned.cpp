@@ -27,4 +27,12 @@ PyResult<PyObject*> sequence_abc() {
     });
 }
 
+PyResult<PyObject*> path_class() {
+    static PyObject* path = nullptr;
+    return kept(path, [] {
+        PyRef module = PyRef::steal(PyImport_ImportModule("pathlib"));
+        return module ? PyObject_GetAttrString(module.get(), "Path") : nullptr;
+    });
+}
+
 }  // namespace kalder::interned

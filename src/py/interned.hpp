@@ -15,4 +15,7 @@ PyResult<PyObject*> add_note();
 // collections.abc.Sequence, for the sequence check of vector arguments.
 PyResult<PyObject*> sequence_abc();
 
+// pathlib.Path, for the paths an export returns.
+PyResult<PyObject*> path_class();
+
 }  // namespace kalder::interned

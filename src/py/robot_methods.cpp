@@ -11,7 +11,8 @@ PyMethodDef* robot_methods() {
         for (auto family : {methods::file_methods(), methods::query_methods(), methods::asset_methods(),
                             methods::structure_methods(), methods::placement_methods(), methods::physics_methods(),
                             methods::validation_methods(), methods::kinematics_methods(),
-                            methods::inertial_methods(), methods::import_methods()}) {
+                            methods::inertial_methods(), methods::export_methods(),
+                            methods::import_methods()}) {
             rows.insert(rows.end(), family.begin(), family.end());
         }
         rows.push_back({nullptr, nullptr, 0, nullptr});

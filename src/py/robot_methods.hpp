@@ -24,6 +24,7 @@ std::span<const PyMethodDef> physics_methods();     // methods_physics.cpp
 std::span<const PyMethodDef> validation_methods();  // methods_validation.cpp
 std::span<const PyMethodDef> kinematics_methods();  // methods_kinematics.cpp
 std::span<const PyMethodDef> inertial_methods();    // methods_inertial.cpp
+std::span<const PyMethodDef> export_methods();      // methods_export.cpp
 std::span<const PyMethodDef> import_methods();      // methods_import.cpp
 
 // The module's functions (methods_rotation.cpp).

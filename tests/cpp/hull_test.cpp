@@ -189,6 +189,10 @@ TEST(ConvexHull, EqualsTheLiteralStepsOnRandomPoints) {
             for (double& c : p) c *= scale;
         cases.push_back({scale > 1 ? "huge coordinates" : "tiny coordinates", scaled});
     }
+    // A thin lens far from the origin: faces of nearly one normal over a wide area.
+    std::vector<Vec3> lens = random_points(51, 2500, true);
+    for (Vec3& p : lens) p = {p[0] + 1000, p[1] - 5000, (p[2] - 7) * 0.005 + 2000};
+    cases.push_back({"thin lens far away", lens});
     std::vector<Vec3> grid;
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y)

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "mesh/mesh_read.hpp"
@@ -10,8 +11,14 @@ using namespace kalder;
 
 namespace {
 
+// A path of this process's own in the temporary directory, so that test runs
+// side by side do not meet.
+std::string temp_path(const std::string& name) {
+    return testing::TempDir() + "kalder_mesh_" + std::to_string(::getpid()) + "_" + name;
+}
+
 std::string write_temp(const std::string& name, const std::string& bytes) {
-    std::string path = testing::TempDir() + name;
+    std::string path = temp_path(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -60,15 +67,16 @@ TEST(LoadMesh, ChoosesTheReaderByExtension) {
         {"noext", "noext: unsupported format \".\" (STL and OBJ are supported)"},
     };
     for (const Case& c : unsupported) EXPECT_EQ(load_mesh(c.path).error().text(), c.text);
+    for (const std::string& path : {stl, obj, obj_named_stl}) std::remove(path.c_str());
 }
 
 TEST(LoadMesh, ReadsOnlyRegularFiles) {
-    std::string fifo = testing::TempDir() + "kalder_mesh_fifo.stl";
+    std::string fifo = temp_path("fifo.stl");
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string directory = testing::TempDir() + "kalder_mesh_dir.obj";
+    std::string directory = temp_path("dir.obj");
     ::mkdir(directory.c_str(), 0700);
-    std::string missing = testing::TempDir() + "kalder_missing.stl";
+    std::string missing = temp_path("missing.stl");
     struct Case {
         std::string path;
         std::string text;

@@ -96,6 +96,19 @@ HELP_TEXTS = [
      "tensor about the CoM in link axes as three rows \u2014 with every\n"
      "referenced mesh read from disk (`MeshStore`). Raises\n"
      "`kalder.InertialError`."),
+    # ---- export
+    ("Robot.export",
+     '($self, dir, *, format="both", mesh_paths="relative", floating_base=False, fk_samples=False)',
+     "Writes the export directory (ADR-0008): `<name>.xml` and/or\n"
+     "`<name>.urdf` beside `meshes/` in meters; with `fk_samples`,\n"
+     "`<name>.fk.json` too. `format` is `\"mjcf\"`, `\"urdf\"` or `\"both\"`;\n"
+     "`mesh_paths` (URDF only) `\"relative\"`, `\"absolute\"` or\n"
+     "`\"package://<name>\"`. Returns every path written. Raises\n"
+     "`kalder.ExportError` listing every reason the document cannot be\n"
+     "exported, exactly as `kalder --export` prints them."),
+    ("Robot.fk_samples_json", "($self)",
+     "The `<name>.fk.json` text `export(fk_samples=True)` writes: five\n"
+     "joint configurations and the FK at each, by name."),
     # ---- import
     ("Robot.load_urdf", "(path, packages=None)",
      "Imports a URDF (docs/02-data-model.md \u00a7URDF import): mesh paths\n"

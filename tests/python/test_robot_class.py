@@ -145,8 +145,7 @@ def test_instances_have_no_dict_and_no_weak_references():
 
 # ---- the method table
 
-# (name, kind, takes arguments) in table order; export and fk_samples_json
-# join the table with their bodies.
+# (name, kind, takes arguments) in table order.
 METHOD_TABLE = [
     ("load", "static", True),
     ("save", "instance", True),
@@ -186,6 +185,8 @@ METHOD_TABLE = [
     ("fk", "instance", True),
     ("origin_for_world", "instance", True),
     ("inertial", "instance", True),
+    ("export", "instance", True),
+    ("fk_samples_json", "instance", False),
     ("load_urdf", "static", True),
 ]
 

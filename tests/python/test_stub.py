@@ -16,7 +16,7 @@ import pytest
 
 # Methods whose stubs stand ahead of their bodies: each may be missing from the
 # module. Take a name out once its method is in the module.
-NOT_YET_BUILT = {"export", "fk_samples_json"}
+NOT_YET_BUILT: set[str] = set()
 
 PACKAGE = Path(kalder.__file__).parent
 EXAMPLE = Path(__file__).resolve().parents[2] / "examples" / "arm.py"

@@ -1,0 +1,70 @@
+#include "export/mesh_names.hpp"
+
+#include <set>
+
+#include "core/paths.hpp"
+
+namespace kalder {
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The file stem with every character outside [A-Za-z0-9_.-] as one "_",
+// "mesh" when nothing is left, and "_" in front unless it starts with a
+// letter or "_".
+std::string safe_base_name(const std::string& path) {
+    std::string stem = file_stem(path);
+    if (!is_valid_utf8(stem)) stem.clear();
+    std::string out;
+    for (std::size_t i = 0; i < stem.size(); ++i) {
+        const char c = stem[i];
+        if (is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '-' || c == '.') {
+            out += c;
+            continue;
+        }
+        out += '_';
+        // One "_" per character: skip the continuation bytes of a UTF-8 sequence.
+        while (i + 1 < stem.size() && (static_cast<unsigned char>(stem[i + 1]) & 0xC0) == 0x80) ++i;
+    }
+    if (out.empty()) out = "mesh";
+    if (!is_ascii_letter(out.front()) && out.front() != '_') out.insert(out.begin(), '_');
+    return out;
+}
+
+void add_geom_meshes(const std::vector<Geom>& geoms, std::set<MeshId>& ids) {
+    for (const Geom& geom : geoms) ids.insert(geom.mesh);
+}
+
+}  // namespace
+
+std::string hull_export_name(std::string_view name) { return std::string(name) + "_hull"; }
+
+MeshNames export_mesh_names(const Robot& robot) {
+    std::set<MeshId> used;
+    std::set<MeshId> hulled;
+    for (const auto& [id, link] : robot.links) {
+        add_geom_meshes(link.visuals, used);
+        if (const auto* meshes = std::get_if<Meshes>(&link.collision)) add_geom_meshes(meshes->items, used);
+        if (std::holds_alternative<ConvexHull>(link.collision)) add_geom_meshes(link.visuals, hulled);
+    }
+    MeshNames names;
+    std::set<std::string> taken;  // export names and the hull names they hold
+    for (MeshId id : used) {
+        auto asset = robot.assets.find(id);
+        if (asset == robot.assets.end()) continue;
+        const bool has_hull = hulled.contains(id);
+        auto is_free = [&](const std::string& name) {
+            return !taken.contains(name) && !(has_hull && taken.contains(hull_export_name(name)));
+        };
+        const std::string base = safe_base_name(asset->second.path);
+        std::string name = base;
+        for (unsigned n = 2; !is_free(name); ++n) name = base + "_" + std::to_string(n);
+        taken.insert(name);
+        if (has_hull) taken.insert(hull_export_name(name));
+        names.emplace(id, std::move(name));
+    }
+    return names;
+}
+
+}  // namespace kalder
