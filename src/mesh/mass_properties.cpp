@@ -114,7 +114,9 @@ MeshMassProperties mass_properties(const TriMesh& mesh, double density) {
     out.inverted = sum.v < 0;
     out.volume = s * sum.v;
     out.mass = density * out.volume;
-    if (out.volume > std::numeric_limits<double>::epsilon()) {
+    // Only a volume at or below epsilon leaves the centroid and inertia at
+    // zero; a NaN volume carries on, so its NaN shows in every number.
+    if (!(out.volume <= std::numeric_limits<double>::epsilon())) {
         const double m = out.mass;
         Vec3& c = out.centroid;
         for (int i = 0; i < 3; ++i) c[i] = (s * sum.s[i]) / out.volume;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "mesh/mass_properties.hpp"
 
@@ -86,6 +87,18 @@ TEST(MassProperties, OpenAndDegenerateMeshes) {
     with_sliver.positions.push_back({0, 0, 0});
     with_sliver.indices.insert(with_sliver.indices.end(), {1, 4, 0});
     EXPECT_FALSE(mass_properties(with_sliver, 1.0).closed);
+
+    // A corner that is not a number makes the volume NaN: the centroid and
+    // inertia say so instead of reading as a body at the origin.
+    std::vector<Vec3> nan_corner = TETRA_CORNERS;
+    nan_corner[3][2] = std::numeric_limits<double>::quiet_NaN();
+    MeshMassProperties unknown = mass_properties(indexed(nan_corner, TETRA_OUT), 1.0);
+    EXPECT_TRUE(std::isnan(unknown.volume));
+    EXPECT_TRUE(std::isnan(unknown.mass));
+    EXPECT_FALSE(unknown.inverted);
+    for (double c : unknown.centroid) EXPECT_TRUE(std::isnan(c));
+    for (const auto& row : unknown.inertia)
+        for (double term : row) EXPECT_TRUE(std::isnan(term));
 }
 
 TEST(MassProperties, CubeAwayFromTheOriginAndUnwelded) {
