@@ -103,8 +103,11 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         exported.collisions = resolve_collisions(id, link, exported.visuals, resolution);
         const std::size_t earlier_reasons = reasons.size();
         exported.inertial = link_inertial(id, link, store.meshes, robot.materials, reasons);
-        if (!exported.inertial && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
-        if (writes_mjcf) add_mujoco_link_refusals(id, exported, moves, reasons.size() > earlier_reasons, reasons);
+        const bool mass_refused = reasons.size() > earlier_reasons;
+        // A link whose mass could not be weighed is refused for that alone,
+        // not also as one without mass.
+        if (!exported.inertial && !mass_refused && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
+        if (writes_mjcf) add_mujoco_link_refusals(id, exported, moves, mass_refused, reasons);
         if (joint) {
             model.joints.push_back({joint->limits, joint->name, position.at(joint->parent), model.links.size(),
                                     joint->origin, unit_axis(joint->axis), joint->dynamics, joint->kind});
