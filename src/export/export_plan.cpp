@@ -59,11 +59,12 @@ void add_mjcf_name_clashes(const Link& link, const Joint* parent_joint, bool flo
 }
 
 // What MuJoCo would refuse of a link the export's own checks let pass; its
-// mass properties only when those checks found nothing wrong with them.
-void add_mujoco_link_refusals(LinkId id, const ExportLink& link, bool moves, bool mass_refused,
+// mass properties only when those checks found nothing wrong with them and
+// the file writes them (the world body's are not).
+void add_mujoco_link_refusals(LinkId id, const ExportLink& link, bool moves, bool check_mass,
                               std::vector<ExportError>& reasons) {
     add_mujoco_primitive_refusals(id, link.name, link.collisions, reasons);
-    if (!link.inertial || mass_refused) return;
+    if (!link.inertial || !check_mass) return;
     if (auto what = mujoco_inertial_refusal(*link.inertial, moves)) {
         reasons.push_back({ExportError::MjcfRefused{link.name, id, std::move(*what)}});
     }
@@ -107,7 +108,10 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         // A link whose mass could not be weighed is refused for that alone,
         // not also as one without mass.
         if (!exported.inertial && !mass_refused && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
-        if (writes_mjcf) add_mujoco_link_refusals(id, exported, moves, mass_refused, reasons);
+        if (writes_mjcf) {
+            const bool world_body = id == robot.root && link.name == mjcf_world_name && !floating_base;
+            add_mujoco_link_refusals(id, exported, moves, !mass_refused && !world_body, reasons);
+        }
         if (joint) {
             model.joints.push_back({joint->limits, joint->name, position.at(joint->parent), model.links.size(),
                                     joint->origin, unit_axis(joint->axis), joint->dynamics, joint->kind});

@@ -489,6 +489,9 @@ def test_a_root_named_world_is_mujocos_world_body(meshes, tmp_path):
     assert model.body("world").id == 0 and model.body("arm").id == 1
     assert model.ngeom == 4  # the world's box (visual, collision) and the arm's sphere
     assert model.body_mass[1] == pytest.approx(robot.inertial(arm_link)[0], rel=1e-9)
+    # The world's mass properties are not written, so MuJoCo's limits on them do not apply.
+    robot.set_inertial(0, {"Override": {"mass": 1.0, "com": [0, 0, 0], "inertia": [1e-20, 0, 0, 0, 1e-20, 0, 0, 0, 1e-20]}})
+    load_mujoco(export(robot, tmp_path / "tiny", format="mjcf")[0])
 
 
 @pytest.mark.parametrize(
