@@ -92,11 +92,15 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
     Resolution resolution{robot, names, store.meshes, model.meshes, reasons};
     const std::vector<LinkId> order = subtree_of(robot, robot.root);
     std::map<LinkId, std::size_t> position;
+    // Each link's parent joint, found once rather than by a search of every
+    // joint per link, which a long chain of links would make quadratic.
+    std::map<LinkId, const Joint*> parent_joint;
+    for (const auto& [joint_id, joint] : robot.joints) parent_joint.emplace(joint.child, &joint);
     for (LinkId id : order) {
         const Link& link = robot.links.at(id);
         position.emplace(id, model.links.size());
-        const std::optional<JointId> parent = parent_joint_of(robot, id);
-        const Joint* joint = parent ? &robot.joints.at(*parent) : nullptr;
+        const auto parent = parent_joint.find(id);
+        const Joint* joint = parent == parent_joint.end() ? nullptr : parent->second;
         const bool moves = joint ? joint->kind != JointKind::Fixed : floating_base;
         if (writes_mjcf) add_mjcf_name_clashes(link, joint, floating_base, reasons);
 
