@@ -83,15 +83,20 @@ std::vector<SignatureParam> signature_params(const Params<Ps...>*) {
 
 }  // namespace method_detail
 
+// The help text of a callable with the parameter table Ps.
+template <class Ps>
+std::string help_text_for(const char* name, bool takes_self, std::string_view doc) {
+    return help_text(name, takes_self, method_detail::signature_params(static_cast<const Ps*>(nullptr)), doc);
+}
+
 // The row of one callable; its help text is built once and never freed, as
 // the interpreter points into it for the life of the process (even while
 // static objects are destroyed at exit).
 template <class M>
 PyMethodDef method_row() {
     using Ps = typename M::Parameters;
-    static const std::string& doc = *new std::string(help_text(
-        M::name.c_str(), M::access != Access::Static,
-        method_detail::signature_params(static_cast<const Ps*>(nullptr)), M::doc));
+    static const std::string& doc =
+        *new std::string(help_text_for<Ps>(M::name.c_str(), M::access != Access::Static, M::doc));
     if constexpr (M::of_module)
         return module_function<M::name, Ps, M::body>(doc.c_str());
     else if constexpr (Ps::count == 0 && M::access != Access::Static)

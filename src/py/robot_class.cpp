@@ -7,6 +7,7 @@
 #include "core/internal_error.hpp"
 #include "core/robot.hpp"
 #include "py/call_frame.hpp"
+#include "py/method.hpp"
 #include "py/robot_methods.hpp"
 #include "py/robot_object.hpp"
 
@@ -14,7 +15,6 @@ namespace kalder {
 namespace {
 
 constexpr const char* robot_doc =
-    "Robot(name)\n--\n\n"
     "The robot description document: its links, joints, materials and the mesh\n"
     "files it references. Every edit method applies one command on a copy and\n"
     "keeps the copy only on success, so a refused edit raises a\n"
@@ -98,8 +98,10 @@ PyGetSetDef* robot_properties() {
 }
 
 PyObject* create_robot_type() {
+    // The class copies its help text.
+    const std::string doc = help_text_for<NewParams>("Robot", false, robot_doc);
     PyType_Slot slots[] = {
-        {Py_tp_doc, const_cast<char*>(robot_doc)},
+        {Py_tp_doc, const_cast<char*>(doc.c_str())},
         {Py_tp_new, reinterpret_cast<void*>(&robot_new)},
         {Py_tp_repr, reinterpret_cast<void*>(&robot_repr)},
         {Py_tp_dealloc, reinterpret_cast<void*>(&robot_dealloc)},

@@ -1,6 +1,6 @@
 """Helpers shared by the tests: catching an exception, checking that a refused
-call changed nothing, joint dicts for the edit methods, small mesh files, the
-content hash and the 32-bit float of a colour component."""
+call changed nothing, poses and joint dicts for the edit methods, small mesh
+files, the content hash and the 32-bit float of a colour component."""
 
 import struct
 
@@ -42,6 +42,11 @@ endsolid tetra
 """
 
 TETRA_OBJ = b"v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"
+
+
+def pose(t=(0.0, 0.0, 0.0), r=(0.0, 0.0, 0.0, 1.0)):
+    """A pose dict of a translation and an [x, y, z, w] quaternion."""
+    return {"t": list(t), "r": list(r)}
 
 
 def joint(name="j", kind="Fixed", **fields):

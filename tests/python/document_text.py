@@ -7,12 +7,8 @@ and replaces the parts given.
 
 import json
 
-from conftest import IDENTITY
+from conftest import IDENTITY, pose
 from kalder import Robot
-
-
-def pose(t=(0.0, 0.0, 0.0), r=(0.0, 0.0, 0.0, 1.0)):
-    return {"t": list(t), "r": list(r)}
 
 
 def link(name, visuals=(), collision="SameAsVisual", inertial=None, material=None):

@@ -84,6 +84,26 @@ def test_add_asset_of_an_unreadable_file(tmp_path):
     assert robot.add_asset(tmp_path / "file.stl") == 1
 
 
+def test_a_relative_path_without_a_current_directory(tmp_path, monkeypatch):
+    # No absolute path can be made: the message shows the path as given,
+    # not normalised, for every way of registering a file.
+    robot = Robot("arm")
+    mesh = robot.add_asset(write_mesh(tmp_path / "part.stl"))
+    gone = tmp_path / "gone"
+    gone.mkdir()
+    monkeypatch.chdir(gone)
+    gone.rmdir()
+    calls = [
+        lambda: robot.add_asset("sub/../part.stl"),
+        lambda: robot.set_asset(mesh, {"path": "sub/../part.stl", "scale": 1}),
+        lambda: robot.add_link("part", robot.root, joint(), mesh="sub/../part.stl"),
+    ]
+    for call in calls:
+        error = unchanged_by(robot, call)
+        assert type(error) is FileNotFoundError
+        assert str(error) == "sub/../part.stl: No such file or directory (os error 2)"
+
+
 @pytest.mark.skipif(os.geteuid() == 0, reason="root reads any file")
 def test_add_asset_of_a_file_without_read_permission(tmp_path):
     path = write_mesh(tmp_path / "secret.stl")

@@ -14,13 +14,9 @@ import numpy as np
 import pytest
 
 from kalder import ExportError, Robot
-from conftest import joint, raised
+from conftest import joint, pose, raised
 
 trimesh = pytest.importorskip("trimesh")
-
-
-def pose(t=(0, 0, 0), r=(0, 0, 0, 1)):
-    return {"t": list(t), "r": list(r)}
 
 
 def quarter_turn(axis):

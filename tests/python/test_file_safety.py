@@ -181,6 +181,28 @@ def test_loading_a_document_whose_mesh_is_a_device_or_fifo_warns_at_once(tmp_pat
     ]
 
 
+def test_weighing_or_exporting_a_mesh_that_became_a_device_or_fifo_fails_at_once(tmp_path):
+    # Registered as files, then replaced: the mesh reader meets the odd files.
+    paths = [str(write_mesh(tmp_path / "zero.stl")), str(write_mesh(tmp_path / "fifo.stl"))]
+    out = in_child(f"""
+        import os
+        from kalder import Robot, errors
+        robot = Robot("arm")
+        links = [robot.add_link(f"l{{n}}", 0, dict({joint()!r}, name=f"j{{n}}"), mesh=path, material="steel")
+                 for n, path in enumerate({paths!r})]
+        os.unlink({paths[0]!r}); os.symlink("/dev/zero", {paths[0]!r})
+        os.unlink({paths[1]!r}); os.mkfifo({paths[1]!r})
+        for call in (lambda: robot.inertial(links[0]), lambda: robot.export({str(tmp_path / "out")!r})):
+            try:
+                call()
+                print("accepted")
+            except (errors.InertialError, errors.ExportError) as error:
+                print(*[line for line in str(error).splitlines() if "Not a regular file" in line], sep="\\n")
+    """)
+    lines = [f"mesh {path}: {path}: Not a regular file" for path in paths]
+    assert out.splitlines() == lines + ["cannot export: " + line for line in lines]
+
+
 def test_loading_a_device_or_fifo_as_the_document_is_refused_at_once(special_files):
     out = in_child(f"""
         from kalder import Robot
