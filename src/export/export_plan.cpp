@@ -59,11 +59,12 @@ void add_mjcf_name_clashes(const Link& link, const Joint* parent_joint, bool flo
 }
 
 // What MuJoCo would refuse of a link the export's own checks let pass; its
-// mass properties only when those checks found nothing wrong with them.
-void add_mujoco_link_refusals(LinkId id, const ExportLink& link, bool moves, bool mass_refused,
+// mass properties only when those checks found nothing wrong with them and
+// the file writes them (the world body's are not).
+void add_mujoco_link_refusals(LinkId id, const ExportLink& link, bool moves, bool check_mass,
                               std::vector<ExportError>& reasons) {
     add_mujoco_primitive_refusals(id, link.name, link.collisions, reasons);
-    if (!link.inertial || mass_refused) return;
+    if (!link.inertial || !check_mass) return;
     if (auto what = mujoco_inertial_refusal(*link.inertial, moves)) {
         reasons.push_back({ExportError::MjcfRefused{link.name, id, std::move(*what)}});
     }
@@ -91,11 +92,15 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
     Resolution resolution{robot, names, store.meshes, model.meshes, reasons};
     const std::vector<LinkId> order = subtree_of(robot, robot.root);
     std::map<LinkId, std::size_t> position;
+    // Each link's parent joint, found once rather than by a search of every
+    // joint per link, which a long chain of links would make quadratic.
+    std::map<LinkId, const Joint*> parent_joint;
+    for (const auto& [joint_id, joint] : robot.joints) parent_joint.emplace(joint.child, &joint);
     for (LinkId id : order) {
         const Link& link = robot.links.at(id);
         position.emplace(id, model.links.size());
-        const std::optional<JointId> parent = parent_joint_of(robot, id);
-        const Joint* joint = parent ? &robot.joints.at(*parent) : nullptr;
+        const auto parent = parent_joint.find(id);
+        const Joint* joint = parent == parent_joint.end() ? nullptr : parent->second;
         const bool moves = joint ? joint->kind != JointKind::Fixed : floating_base;
         if (writes_mjcf) add_mjcf_name_clashes(link, joint, floating_base, reasons);
 
@@ -103,8 +108,14 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
         exported.collisions = resolve_collisions(id, link, exported.visuals, resolution);
         const std::size_t earlier_reasons = reasons.size();
         exported.inertial = link_inertial(id, link, store.meshes, robot.materials, reasons);
-        if (!exported.inertial && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
-        if (writes_mjcf) add_mujoco_link_refusals(id, exported, moves, reasons.size() > earlier_reasons, reasons);
+        const bool mass_refused = reasons.size() > earlier_reasons;
+        // A link whose mass could not be weighed is refused for that alone,
+        // not also as one without mass.
+        if (!exported.inertial && !mass_refused && moves) reasons.push_back({ExportError::NoMass{link.name, id}});
+        if (writes_mjcf) {
+            const bool world_body = id == robot.root && link.name == mjcf_world_name && !floating_base;
+            add_mujoco_link_refusals(id, exported, moves, !mass_refused && !world_body, reasons);
+        }
         if (joint) {
             model.joints.push_back({joint->limits, joint->name, position.at(joint->parent), model.links.size(),
                                     joint->origin, unit_axis(joint->axis), joint->dynamics, joint->kind});

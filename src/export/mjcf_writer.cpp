@@ -49,8 +49,10 @@ void append_primitive_attrs(XmlAttrs& attrs, const Primitive& primitive) {
     std::visit(Attrs{attrs}, primitive);
 }
 
-// `weightless` for the geoms of a body without an inertial: MuJoCo would
-// otherwise weigh such a body from its geoms at the density of water.
+// `weightless` for the geoms of a body without an inertial that a moving
+// body carries: MuJoCo would otherwise weigh such a body from its geoms at
+// the density of water and add that to what moves. A body welded to the
+// world moves nothing, so its geoms stay as they are.
 void write_geom(XmlWriter& xml, std::string_view geom_class, const ExportGeom& geom, bool weightless) {
     XmlAttrs attrs{{"class", std::string(geom_class)}};
     if (const auto* mesh = std::get_if<ExportMesh>(&geom)) {
@@ -89,21 +91,23 @@ void write_inertial(XmlWriter& xml, const MassProperties& mp) {
     xml.empty("inertial", {{"pos", fmt_vec3(mp.com)}, {"mass", fmt_num(mp.mass)}, {"fullinertia", std::move(full)}});
 }
 
-// What a link's body holds besides its child bodies.
-void write_body_content(XmlWriter& xml, const ExportModel& model, std::size_t index) {
+// What a link's body holds besides its child bodies; `carried` when the
+// body or one of its ancestors moves.
+void write_body_content(XmlWriter& xml, const ExportModel& model, std::size_t index, bool carried) {
     const ExportLink& link = model.links.at(index);
     if (index == 0 && model.floating_base) xml.empty("freejoint", {{"name", std::string(mjcf_floating_joint_name)}});
     if (index > 0) write_joint(xml, model.joints.at(index - 1));
     if (link.inertial) write_inertial(xml, *link.inertial);
-    for (const ExportGeom& geom : link.visuals) write_geom(xml, "visual", geom, !link.inertial);
-    for (const ExportGeom& geom : link.collisions) write_geom(xml, "collision", geom, !link.inertial);
+    const bool weightless = carried && !link.inertial;
+    for (const ExportGeom& geom : link.visuals) write_geom(xml, "visual", geom, weightless);
+    for (const ExportGeom& geom : link.collisions) write_geom(xml, "collision", geom, weightless);
 }
 
-void open_body(XmlWriter& xml, const ExportModel& model, std::size_t index) {
+void open_body(XmlWriter& xml, const ExportModel& model, std::size_t index, bool carried) {
     XmlAttrs attrs{{"name", model.links.at(index).name}};
     if (index > 0) append_pose_attrs(attrs, model.joints.at(index - 1).origin);
     xml.open("body", attrs);
-    write_body_content(xml, model, index);
+    write_body_content(xml, model, index, carried);
 }
 
 // A root link named as MuJoCo's world body that does not float is that
@@ -129,19 +133,21 @@ void write_bodies(XmlWriter& xml, const ExportModel& model) {
     struct Open {
         std::size_t link;
         std::size_t next_child;
+        bool carried;
     };
     const bool world = root_is_world(model);
-    std::vector<Open> open{{0, 0}};
+    std::vector<Open> open{{0, 0, model.floating_base}};
     if (world)
         write_world_root(xml, model);
     else
-        open_body(xml, model, 0);
+        open_body(xml, model, 0, model.floating_base);
     while (!open.empty()) {
         Open& top = open.back();
         if (top.next_child < children[top.link].size()) {
             const std::size_t child = children[top.link][top.next_child++];
-            open_body(xml, model, child);
-            open.push_back({child, 0});
+            const bool carried = top.carried || model.joints.at(child - 1).kind != JointKind::Fixed;
+            open_body(xml, model, child, carried);
+            open.push_back({child, 0, carried});
         } else {
             if (top.link != 0 || !world) xml.close("body");
             open.pop_back();

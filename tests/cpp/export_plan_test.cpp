@@ -94,11 +94,15 @@ TEST_F(ExportPlan, MovingLinksNeedMassAndUnsoundMassIsRefused) {
     r.links.at(heavy).inertial = Override{-1.0, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0}};
     const LinkId nothing = add_link(r, r.root, "nothing", JointKind::Revolute);
     r.links.at(nothing).inertial = Override{0.0, {}, {}};
+    const LinkId bare = add_link(r, r.root, "bare", JointKind::Revolute);  // a mesh, nothing to weigh it by
+    r.links.at(bare).material.reset();
+    r.links.at(bare).visuals.push_back(Geom{GeomId{allocate_id(r)}, add_mesh(r, "tet.stl"), {}, {}});
     EXPECT_EQ(reasons(r, true),
               (std::vector<std::string>{
                   "cannot export: link \"base_link\" moves but has no mass (add a mesh, a material, or an override)\n"
                   "cannot export: link \"spin\" moves but has no mass (add a mesh, a material, or an override)\n"
-                  "cannot export: link \"nothing\" moves but has no mass (add a mesh, a material, or an override)"}))
+                  "cannot export: link \"nothing\" moves but has no mass (add a mesh, a material, or an override)\n"
+                  "cannot export: link \"bare\": no material and no density override"}))
         << "heavy is welded to its parent: a mass of zero or less counts as none";
 }
 

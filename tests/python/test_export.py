@@ -486,6 +486,9 @@ def test_a_root_named_world_is_mujocos_world_body(meshes, tmp_path):
     assert model.body("world").id == 0 and model.body("arm").id == 1
     assert model.ngeom == 4  # the world's box (visual, collision) and the arm's sphere
     assert model.body_mass[1] == pytest.approx(robot.inertial(arm_link)[0], rel=1e-9)
+    # The world's mass properties are not written, so MuJoCo's limits on them do not apply.
+    robot.set_inertial(0, {"Override": {"mass": 1.0, "com": [0, 0, 0], "inertia": [1e-20, 0, 0, 0, 1e-20, 0, 0, 0, 1e-20]}})
+    load_mujoco(export(robot, tmp_path / "tiny", format="mjcf")[0])
 
 
 @pytest.mark.parametrize(
@@ -571,17 +574,26 @@ def mujoco_accepts_body(mass, diagonal):
     return True
 
 
-def test_a_link_without_mass_weighs_nothing_in_mujoco(meshes, tmp_path):
+@pytest.mark.parametrize(
+    "floating_base, hinged, carried",
+    [(True, False, True), (False, True, True), (False, False, False)],  # the last is welded to the world
+)
+def test_a_link_without_mass_that_moves_along_weighs_nothing_in_mujoco(meshes, tmp_path, floating_base, hinged,
+                                                                       carried):
     robot = Robot("r")
     robot.set_link_material(0, "PLA")
     robot.add_geom(0, robot.add_asset(meshes["box"]))
-    tool = robot.add_link("tool", 0, joint("weld", "Fixed"), mesh=meshes["tool"])
+    parent = robot.add_link("arm", 0, joint("j", "Revolute"), mesh=meshes["upper"], material="PLA") if hinged else 0
+    tool = robot.add_link("tool", parent, joint("weld", "Fixed"), mesh=meshes["tool"])
     robot.set_inertial(tool, {"Override": {"mass": 0.0, "com": [0, 0, 0], "inertia": [0] * 9}})
     robot.set_collision(tool, {"Primitives": [{"Sphere": {"pose": pose(), "radius": 0.05}}]})
-    xml = export(robot, tmp_path)[0]
-    assert '<geom class="collision" type="sphere" size="0.05" mass="0"/>' in xml.read_text()
+    xml = export(robot, tmp_path, floating_base=floating_base)[0]
+    weightless = ' mass="0"' if carried else ""
+    assert f'<geom class="collision" type="sphere" size="0.05"{weightless}/>' in xml.read_text()
+    assert f'<geom class="visual" mesh="tool"{weightless}/>' in xml.read_text()
     _, model, _ = load_mujoco(xml)
-    assert model.body_mass[model.body("tool").id] == 0.0
+    if carried:
+        assert model.body_mass[model.body("tool").id] == 0.0
     assert model.body_mass[model.body("base_link").id] == pytest.approx(robot.inertial(0)[0], rel=1e-9)
 
 
