@@ -2,11 +2,6 @@
 // known package and a few mesh files beside it. Any text must give a document
 // or an import error; a document is valid, its warnings have messages, and it
 // writes JSON text that reads back to the same document.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/document_json.hpp"
@@ -14,6 +9,7 @@
 #include "core/validate.hpp"
 #include "export/urdf_import.hpp"
 #include "fuzz_check.hpp"
+#include "scratch_dir.hpp"
 
 using namespace kalder;
 using fuzz::require;
@@ -25,30 +21,19 @@ constexpr std::string_view tetra_stl =
     "endsolid t\n";
 constexpr std::string_view tetra_obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
 
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // <dir>/robot/robot.urdf (never written: the text comes from the fuzzer),
 // package "pkg" at <dir>/pkg with meshes/tetra.stl and meshes/part.obj, and
 // <dir>/robot/meshes/near.stl for relative references.
 struct Scene {
-    std::filesystem::path dir;
-    std::string urdf_path;
-    PackageMap packages;
+    fuzz::ScratchDir dir;
+    std::string urdf_path = (dir.path() / "robot/robot.urdf").string();
+    PackageMap packages{{"pkg", (dir.path() / "pkg").string()}};
 
     Scene() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kalder-fuzz-urdf-XXXXXX").string();
-        require(::mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
-        dir = pattern;
-        write_file(dir / "pkg/meshes/tetra.stl", tetra_stl);
-        write_file(dir / "pkg/meshes/part.obj", tetra_obj);
-        write_file(dir / "robot/meshes/near.stl", tetra_stl);
-        urdf_path = (dir / "robot/robot.urdf").string();
-        packages.emplace("pkg", (dir / "pkg").string());
+        dir.write("pkg/meshes/tetra.stl", tetra_stl);
+        dir.write("pkg/meshes/part.obj", tetra_obj);
+        dir.write("robot/meshes/near.stl", tetra_stl);
     }
-    ~Scene() { std::filesystem::remove_all(dir); }
 };
 
 const Scene& scene() {
