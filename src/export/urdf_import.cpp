@@ -11,6 +11,7 @@
 #include "core/finite_check.hpp"
 #include "core/json_number.hpp"
 #include "core/paths.hpp"
+#include "core/pose.hpp"
 #include "core/text_file.hpp"
 #include "core/validate.hpp"
 #include "export/urdf_reader.hpp"
@@ -85,19 +86,9 @@ bool same_as_visual(const std::vector<ImportedMesh>& visuals, const std::vector<
 
 // R·I·Rᵀ: the inertia tensor given in the inertial frame, turned into link axes.
 Inertia rotated_inertia(const urdf::Inertial& inertial) {
-    const Mat3 r = quat_to_matrix(quat_from_urdf_rpy(inertial.origin.rpy));
-    const Mat3 i{{{inertial.ixx, inertial.ixy, inertial.ixz},
-                  {inertial.ixy, inertial.iyy, inertial.iyz},
-                  {inertial.ixz, inertial.iyz, inertial.izz}}};
-    Mat3 ri{};
-    for (std::size_t row = 0; row < 3; ++row)
-        for (std::size_t col = 0; col < 3; ++col)
-            ri[row][col] = r[row][0] * i[0][col] + r[row][1] * i[1][col] + r[row][2] * i[2][col];
-    Inertia out{};
-    for (std::size_t row = 0; row < 3; ++row)
-        for (std::size_t col = 0; col < 3; ++col)
-            out[row * 3 + col] = ri[row][0] * r[col][0] + ri[row][1] * r[col][1] + ri[row][2] * r[col][2];
-    return out;
+    return rotate_inertia(quat_to_matrix(quat_from_urdf_rpy(inertial.origin.rpy)),
+                          Inertia{inertial.ixx, inertial.ixy, inertial.ixz, inertial.ixy, inertial.iyy, inertial.iyz,
+                                  inertial.ixz, inertial.iyz, inertial.izz});
 }
 
 class Conversion {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <optional>
@@ -50,6 +51,65 @@ std::string line_and_column(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + " column " + std::to_string(offset - line_start + 1);
 }
 
+// Whether XML lets a character reference name `code`: tab, line feed,
+// carriage return and the code points from space up, less the surrogates,
+// U+FFFE and U+FFFF.
+bool is_xml_char(std::uint32_t code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// Where the first character reference ("&#N;" or "&#xH;") to a character
+// that XML does not allow stands, outside comments, CDATA sections and
+// processing instructions. The parser would turn such a reference into a
+// NUL that cuts the text short, or into bytes that are not UTF-8.
+std::optional<std::size_t> illegal_character_reference(std::string_view text) {
+    constexpr std::pair<std::string_view, std::string_view> skipped[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t next = text.find_first_of("<&", i);
+        if (next == std::string_view::npos) return std::nullopt;
+        i = next;
+        if (text[i] == '<') {
+            const auto* skip =
+                std::ranges::find_if(skipped, [&](const auto& s) { return text.substr(i).starts_with(s.first); });
+            if (skip == std::end(skipped)) {
+                ++i;
+                continue;
+            }
+            const std::size_t end = text.find(skip->second, i + skip->first.size());
+            if (end == std::string_view::npos) return std::nullopt;  // left to the parser to refuse
+            i = end + skip->second.size();
+            continue;
+        }
+        if (!text.substr(i).starts_with("&#")) {
+            ++i;
+            continue;
+        }
+        std::size_t k = i + 2;
+        const bool hex = k < text.size() && text[k] == 'x';
+        if (hex) ++k;
+        const std::size_t digits_start = k;
+        std::uint32_t code = 0;  // held at 0x110000 once past U+10FFFF
+        for (; k < text.size(); ++k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            std::uint32_t digit = 0;
+            if (std::isdigit(c)) {
+                digit = c - '0';
+            } else if (hex && std::isxdigit(c)) {
+                digit = static_cast<std::uint32_t>(std::tolower(c) - 'a' + 10);
+            } else {
+                break;
+            }
+            code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + digit, 0x110000);
+        }
+        if (k > digits_start && k < text.size() && text[k] == ';' && !is_xml_char(code)) return i;
+        i = k;
+    }
+    return std::nullopt;
+}
+
 // "<name>" of an element, for messages.
 std::string tag(std::string_view name) {
     std::string out;
@@ -66,6 +126,12 @@ public:
 
     std::expected<Model, std::string> read() {
         pugi::xml_document document;
+        if (auto reference = illegal_character_reference(text_)) {
+            const std::size_t end = text_.find(';', *reference);
+            return Failure("a character reference to a character that XML does not allow, " +
+                           std::string(text_.substr(*reference, end + 1 - *reference)) + ", at " +
+                           line_and_column(text_, *reference));
+        }
         // The default options: no DOCTYPE node kept, only the predefined and
         // numeric character references replaced; no external entity exists for
         // pugixml. As a fragment, text beside the top element is kept, to be refused.

@@ -119,6 +119,23 @@ TEST(UrdfReader, RefusalsNameWhatIsWrongAndWhere) {
         {"<robot/><![CDATA[x]]>", "text outside the top-level element at line 1 column 18"},
         {robot_with("<link name='a'><x><y z='1' w='2' z='3'/></x></link>"),
          "attribute `z` appears twice in <y> at line 1 column 35"},
+        // A reference to a character XML does not allow would cut the name
+        // short (NUL) or leave bytes that are not UTF-8; in a comment or a
+        // CDATA section it is no reference.
+        {robot_with("<link name='a&#0;b'/>"),
+         "a character reference to a character that XML does not allow, &#0;, at line 1 column 30"},
+        {robot_with("<link name='a&#x0;b'/>"),
+         "a character reference to a character that XML does not allow, &#x0;, at line 1 column 30"},
+        {robot_with("<link name='a&#xD800;'/>"),
+         "a character reference to a character that XML does not allow, &#xD800;, at line 1 column 30"},
+        {robot_with("<link name='a&#x110000;'/>"),
+         "a character reference to a character that XML does not allow, &#x110000;, at line 1 column 30"},
+        {robot_with("<link name='a&#4294967361;'/>"),
+         "a character reference to a character that XML does not allow, &#4294967361;, at line 1 column 30"},
+        {robot_with("\n<link name='a'>&#1;</link>"),
+         "a character reference to a character that XML does not allow, &#1;, at line 2 column 16"},
+        {robot_with("<link name='a&#x10FFFF;&#9;&#xFFFD;&#65'/><!-- &#0; --><link name='b'><![CDATA[&#0;]]></link>"),
+         "read"},
         {robot_with("\n<link/>"), "<link> has no `name` attribute at line 2 column 1"},
         {robot_with("<link name='a'><visual/></link>"), "<visual> has no <geometry> element at line 1 column 32"},
         {robot_with("<link name='a'><collision><geometry/></collision></link>"),

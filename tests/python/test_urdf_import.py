@@ -383,6 +383,7 @@ def test_file_refusals_name_the_path_as_given(tmp_path, monkeypatch):
     os.mkfifo("fifo")
     pathlib.Path("latin1.urdf").write_bytes(b'<robot name="caf\xe9"/>')
     pathlib.Path("broken.urdf").write_text('<robot name="r">\n  <link name="a">\n</robot>\n')
+    pathlib.Path("surrogate.urdf").write_text('<robot name="a&#xD800;"><link name="a"/></robot>')
     pathlib.Path("vector.urdf").write_text('<robot><link name="a"><visual><origin xyz="1 2"/>'
                                            '<geometry><sphere radius="1"/></geometry></visual></link></robot>')
     cases = [
@@ -392,6 +393,8 @@ def test_file_refusals_name_the_path_as_given(tmp_path, monkeypatch):
         ("latin1.urdf", "latin1.urdf: stream did not contain valid UTF-8"),
         ("broken.urdf", "broken.urdf: Start-end tags mismatch at line 3 column 3"),
         ("vector.urdf", "vector.urdf: Wrong vector element count, expected 3 found 2 for [1 2]"),
+        ("surrogate.urdf",
+         "surrogate.urdf: a character reference to a character that XML does not allow, &#xD800;, at line 1 column 15"),
     ]
     for path, message in cases:
         error = raised(lambda: Robot.load_urdf(path))
