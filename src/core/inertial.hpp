@@ -1,5 +1,5 @@
 // A link's mass, centre of mass and inertia tensor under its inertial
-// specification: computed from its visual meshes and a density, taken from an
+// spec (InertialSpec): computed from its visual meshes and a density, taken from an
 // override, or the meshes' shape scaled to a given mass. Pure functions: the
 // meshes come in already loaded, scaled and turned by their assets.
 #pragma once
@@ -34,7 +34,7 @@ struct LinkInertial {
     // From the visual meshes and density; absent only under Override when
     // they cannot be computed.
     std::optional<MassProperties> geometric;
-    // What the link's specification yields: what is reported and exported.
+    // What the link's InertialSpec yields: what is reported and exported.
     MassProperties effective;
 };
 

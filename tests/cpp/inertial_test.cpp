@@ -144,7 +144,7 @@ TEST(CombineMassProperties, ParallelAxis) {
     EXPECT_TRUE(std::isnan(combine_mass_properties(bad).mass));
 }
 
-TEST(LinkMassProperties, BySpecification) {
+TEST(LinkMassProperties, ByInertialSpec) {
     // Two unit cubes side by side: one 2 x 1 x 1 box of mass 2 centred at (1, 0.5, 0.5).
     const std::vector<Geom> two_cubes{geom(4, 3), geom(5, 3, Pose{{1, 0, 0}, {0, 0, 0, 1}})};
     const MassProperties bar{2, {1, 0.5, 0.5}, {1.0 / 3, 0, 0, 0, 10.0 / 12, 0, 0, 0, 10.0 / 12}};

@@ -1,5 +1,5 @@
 """Robot.inertial: a link's mass, centre of mass and inertia under its
-inertial specification, through mesh files on disk."""
+InertialSpec, through mesh files on disk."""
 
 import math
 
