@@ -1,4 +1,5 @@
-"""Build a small arm from mesh files, weigh a link, edit it, pose it, save and reload it.
+"""Build a small arm from mesh files, weigh a link, edit it, pose it, save and reload it,
+export it for simulators and import the URDF it wrote.
 
 Every edit prints what it changed, before and after.
 Run with:  bash scripts/example.sh
@@ -146,6 +147,19 @@ def main() -> None:
     loaded, warnings = kalder.Robot.load(path)
     print(f"saved and reloaded {path.name}: same document: {loaded.to_json() == arm.to_json()}, "
           f"warnings: {warnings}")
+
+    # Export writes MJCF and URDF beside a meshes/ folder of binary STL files
+    # (one per mesh asset), here also the forward-kinematics samples; the
+    # paths of the files come back in the order they were written.
+    out = work / "export"
+    written = arm.export(out, fk_samples=True)
+    print(f"export: {', '.join(str(p.relative_to(out)) for p in written)}")
+
+    # The URDF reads back as a new document: same links and joints, and the
+    # exported STL files become its mesh assets.
+    imported, import_warnings = kalder.Robot.load_urdf(out / "arm.urdf")
+    print(f"load_urdf(arm.urdf): {imported}, mesh assets: {len(imported.assets())}, "
+          f"warnings: {import_warnings}")
 
     # A refused edit raises and changes nothing: two links may not share a name.
     before = loaded.to_json()
