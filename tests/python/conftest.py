@@ -2,9 +2,9 @@
 call changed nothing, poses and joint dicts for the edit methods, small mesh
 files, the content hash and the 32-bit float of a colour component."""
 
-import struct
-
 import os
+import struct
+import sys
 
 import pytest
 
@@ -71,6 +71,15 @@ def joint(name="j", kind="Fixed", **fields):
         value["limits"] = {"lower": -1, "upper": 1, "effort": 10, "velocity": 1}
     value.update(fields)
     return value
+
+
+@pytest.fixture
+def switch_interval():
+    """Sets how often the interpreter switches threads, for this test only:
+    `switch_interval(seconds)`; the interval before it is restored after."""
+    before = sys.getswitchinterval()
+    yield sys.setswitchinterval
+    sys.setswitchinterval(before)
 
 
 def raised(call):

@@ -10,11 +10,9 @@ made of it.
 """
 
 import random
-import sys
 import threading
 import time
 
-import pytest
 from conftest import joint, write_mesh
 
 from kalder import Robot
@@ -185,15 +183,8 @@ class Worker:
                 self.faults.append(f"{call.__name__}: {type(error).__name__} {error}")
 
 
-@pytest.fixture
-def fast_switching():
-    interval = sys.getswitchinterval()
-    sys.setswitchinterval(1e-5)
-    yield
-    sys.setswitchinterval(interval)
-
-
-def test_threads_sharing_one_robot_get_a_result_or_a_borrow_refusal(tmp_path, fast_switching):
+def test_threads_sharing_one_robot_get_a_result_or_a_borrow_refusal(tmp_path, switch_interval):
+    switch_interval(1e-5)
     robot = Robot("shared")
     robot.set_link_material(0, "steel")  # every link can be weighed
     mesh_path = write_mesh(tmp_path / "part.stl")

@@ -2,19 +2,10 @@
 before its exception is built (which runs Python code, so other threads run
 meanwhile), and calls in other threads never see it held for nothing."""
 
-import sys
 import threading
 
 import pytest
 from kalder import Robot, errors
-
-
-@pytest.fixture
-def switch_often():
-    before = sys.getswitchinterval()
-    sys.setswitchinterval(1e-6)
-    yield
-    sys.setswitchinterval(before)
 
 
 def run_beside(background, foreground, rounds):
@@ -48,14 +39,16 @@ def refused(call, kind):
     return run
 
 
-def test_refused_edits_leave_readers_in_other_threads_alone(switch_often):
+def test_refused_edits_leave_readers_in_other_threads_alone(switch_interval):
+    switch_interval(1e-6)
     robot = Robot("arm")
     met = run_beside(robot.links, refused(lambda: robot.rename_link(0, "not valid"), errors.InvalidDocument), 3000)
     assert met == []
     assert robot.links()[0]["name"] == "base_link"
 
 
-def test_failed_saves_leave_editors_in_other_threads_alone(switch_often, tmp_path):
+def test_failed_saves_leave_editors_in_other_threads_alone(switch_interval, tmp_path):
+    switch_interval(1e-6)
     robot = Robot("arm")
     names = iter(range(10**9))
     # A str path: a path object's __fspath__ would run Python code while the
