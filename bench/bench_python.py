@@ -11,20 +11,10 @@ import time
 from pathlib import Path
 
 import kalder
+from joints import revolute_joint
 from timing import best_of
 
 LINKS = 1000
-
-
-def joint(i: int) -> dict:
-    return {
-        "name": f"j{i}",
-        "kind": "Revolute",
-        "origin": {"t": [0.0, 0.0, 0.1], "r": [0.0, 0.0, 0.0, 1.0]},
-        "axis": [0.0, 0.0, 1.0],
-        "limits": {"lower": -1.0, "upper": 1.0, "effort": 1.0, "velocity": 1.0},
-        "dynamics": {"damping": 0.0, "friction": 0.0, "armature": 0.0},
-    }
 
 
 def main() -> None:
@@ -32,7 +22,7 @@ def main() -> None:
     start = time.perf_counter()
     parent = robot.root
     for i in range(LINKS):
-        parent = robot.add_link(f"link{i}", parent, joint(i))
+        parent = robot.add_link(f"link{i}", parent, revolute_joint(f"j{i}", [0.0, 0.0, 1.0]))
     build = time.perf_counter() - start
 
     q = {jid: 0.1 for jid in robot.joints()}

@@ -23,6 +23,7 @@ import numpy as np
 import trimesh
 
 import kalder
+from joints import revolute_joint
 from timing import best_of
 
 LINKS = 30
@@ -45,14 +46,7 @@ def make_robot(paths: list[str]) -> kalder.Robot:
     robot = kalder.Robot("bench")
     parent = 0
     for i, path in enumerate(paths):
-        joint = {
-            "name": f"j{i}",
-            "kind": "Revolute",
-            "origin": {"t": [0.0, 0.0, 0.1], "r": [0.0, 0.0, 0.0, 1.0]},
-            "axis": [0.0, 1.0, 0.0],
-            "limits": {"lower": -1.0, "upper": 1.0, "effort": 1.0, "velocity": 1.0},
-            "dynamics": {"damping": 0.0, "friction": 0.0, "armature": 0.0},
-        }
+        joint = revolute_joint(f"j{i}", [0.0, 1.0, 0.0])
         parent = robot.add_link(f"link_{i}", parent, joint, mesh=path, material="aluminium")
         if i % 2 == 0:
             robot.set_collision(parent, "ConvexHull")
