@@ -14,20 +14,6 @@ double squared_length(const Vec3& v) { return v[0] * v[0] + v[1] * v[1] + v[2] *
 
 Vec3 scaled(const Vec3& v, double f) { return {v[0] * f, v[1] * f, v[2] * f}; }
 
-// The joint's unit axis, or zero when the axis is zero, infinite or NaN.
-Vec3 unit_axis(const Vec3& axis) {
-    const double f = 1.0 / std::sqrt(squared_length(axis));
-    if (std::isfinite(f) && f > 0.0) return scaled(axis, f);
-    if (all_finite(axis) && f == 0.0) {
-        // The squares overflowed although every component is finite: shrink
-        // the axis first so that a long axis still gives its direction.
-        const double longest = std::fmax(std::fabs(axis[0]), std::fmax(std::fabs(axis[1]), std::fabs(axis[2])));
-        const Vec3 shrunk = scaled(axis, 1.0 / longest);
-        return scaled(shrunk, 1.0 / std::sqrt(squared_length(shrunk)));
-    }
-    return {0.0, 0.0, 0.0};
-}
-
 // The motion a joint adds at value theta; limits play no part.
 Pose joint_motion(const Joint& joint, double theta) {
     Pose motion = Pose::identity();
@@ -56,6 +42,19 @@ double value_of(const JointValues& q, JointId joint) {
 }
 
 }  // namespace
+
+Vec3 unit_axis(const Vec3& axis) {
+    const double f = 1.0 / std::sqrt(squared_length(axis));
+    if (std::isfinite(f) && f > 0.0) return scaled(axis, f);
+    if (all_finite(axis) && f == 0.0) {
+        // The squares overflowed although every component is finite: shrink
+        // the axis first so that a long axis still gives its direction.
+        const double longest = std::fmax(std::fabs(axis[0]), std::fmax(std::fabs(axis[1]), std::fabs(axis[2])));
+        const Vec3 shrunk = scaled(axis, 1.0 / longest);
+        return scaled(shrunk, 1.0 / std::sqrt(squared_length(shrunk)));
+    }
+    return {0.0, 0.0, 0.0};
+}
 
 WorldPoses forward_kinematics(const Robot& robot, const JointValues& q) {
     const ChildJointIndex children = child_joint_index(robot);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/fk.hpp"
 #include "core/inertial_check.hpp"
 #include "core/validate.hpp"
 #include "export/mjcf_writer.hpp"
@@ -17,12 +18,6 @@ namespace {
 bool is_usable_file_name(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
-}
-
-Vec3 unit_axis(const Vec3& axis) {
-    const double inverse = 1.0 / std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-    if (!(std::isfinite(inverse) && inverse > 0.0)) return {0.0, 0.0, 0.0};
-    return {axis[0] * inverse, axis[1] * inverse, axis[2] * inverse};
 }
 
 // The link's mass properties as exported, adding the reasons they are

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "export/export_plan.hpp"
@@ -71,6 +72,21 @@ TEST_F(ExportPlan, ModelInTreeOrderWithPositionsAndUnitAxes) {
     EXPECT_TRUE(model->meshes.contains("tet_hull"));
     EXPECT_EQ(std::get<ExportMesh>(model->links[2].visuals[0]).mesh, model->meshes.at("tet"));
     (void)b;
+}
+
+TEST_F(ExportPlan, AnAxisWhoseSquaresOverflowKeepsItsDirection) {
+    // The simulators turn about the axis the poses were computed with, not a
+    // zero axis.
+    Robot r = new_robot("r");
+    const LinkId a = add_link(r, r.root, "a", JointKind::Revolute);
+    r.joints.begin()->second.axis = {1e200, 1e200, 0.0};
+    r.links.at(a).inertial = Override{1.0, {}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    auto model = plan_export(r, load_mesh_store(r), ExportOptions{});
+    ASSERT_TRUE(model) << export_refusal_message(model.error());
+    const double half = std::sqrt(0.5);
+    EXPECT_NEAR(model->joints[0].axis[0], half, 1e-15);
+    EXPECT_NEAR(model->joints[0].axis[1], half, 1e-15);
+    EXPECT_EQ(model->joints[0].axis[2], 0.0);
 }
 
 TEST_F(ExportPlan, InvalidDocumentGivesItsIssuesThenMeshFailuresOnly) {
