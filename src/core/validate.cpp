@@ -288,9 +288,6 @@ void check_colors(const Robot& robot, Issues& issues) {
     }
 }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 ValidationIssue not_finite_issue(std::string what) {
@@ -299,12 +296,15 @@ ValidationIssue not_finite_issue(std::string what) {
 
 ValidationIssue origin_not_finite(JointId joint) { return not_finite_issue("origin of joint " + to_string(joint)); }
 
+bool is_identifier_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+bool is_identifier_char(char c) {
+    return is_identifier_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
 bool is_valid_identifier(std::string_view name) {
-    if (name.empty()) return false;
-    if (!is_ascii_letter(name.front()) && name.front() != '_') return false;
-    return std::ranges::all_of(name.substr(1), [](char c) {
-        return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '.' || c == '-';
-    });
+    return !name.empty() && is_identifier_start(name.front()) &&
+           std::ranges::all_of(name.substr(1), is_identifier_char);
 }
 
 std::vector<ValidationIssue> validation_errors(const Robot& robot) {

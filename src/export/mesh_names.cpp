@@ -3,23 +3,21 @@
 #include <set>
 
 #include "core/paths.hpp"
+#include "core/validate.hpp"
 
 namespace kalder {
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The file stem with every character outside [A-Za-z0-9_.-] as one "_",
-// "mesh" when nothing is left, and "_" in front unless it starts with a
-// letter or "_".
+// The file stem as an identifier: every character outside [A-Za-z0-9_.-]
+// as one "_", "mesh" when nothing is left, and "_" in front unless it
+// starts with a letter or "_".
 std::string safe_base_name(const std::string& path) {
     std::string stem = file_stem(path);
     if (!is_valid_utf8(stem)) stem.clear();
     std::string out;
     for (std::size_t i = 0; i < stem.size(); ++i) {
         const char c = stem[i];
-        if (is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '-' || c == '.') {
+        if (is_identifier_char(c)) {
             out += c;
             continue;
         }
@@ -28,7 +26,7 @@ std::string safe_base_name(const std::string& path) {
         while (i + 1 < stem.size() && (static_cast<unsigned char>(stem[i + 1]) & 0xC0) == 0x80) ++i;
     }
     if (out.empty()) out = "mesh";
-    if (!is_ascii_letter(out.front()) && out.front() != '_') out.insert(out.begin(), '_');
+    if (!is_identifier_start(out.front())) out.insert(out.begin(), '_');
     return out;
 }
 
