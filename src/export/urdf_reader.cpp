@@ -22,20 +22,6 @@ using Failure = std::unexpected<std::string>;
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// Length of the white-space character at `i` (ASCII, or one of Unicode's
-// white-space code points in UTF-8), 0 when there is none.
-std::size_t space_length(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-    if (is_ascii_space(s[i])) return 1;
-    const unsigned b0 = byte(i), b1 = byte(i + 1), b2 = byte(i + 2);
-    if (b0 == 0xC2 && (b1 == 0x85 || b1 == 0xA0)) return 2;                 // U+0085, U+00A0
-    if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3;                   // U+1680
-    if (b0 == 0xE2 && b1 == 0x80 && (b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) return 3;
-    if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) return 3;                   // U+205F
-    if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) return 3;                   // U+3000
-    return 0;
-}
-
 // Where an offset of the text lies: "line {} column {}", both from 1, the
 // column counting bytes.
 std::string line_and_column(std::string_view text, std::size_t offset) {
@@ -254,12 +240,12 @@ private:
         std::size_t found = 0;
         std::size_t i = 0;
         while (i < text.size()) {
-            if (std::size_t space = space_length(text, i)) {
+            if (std::size_t space = unicode_space_length(text, i)) {
                 i += space;
                 continue;
             }
             const std::size_t start = i;
-            while (i < text.size() && space_length(text, i) == 0) ++i;
+            while (i < text.size() && unicode_space_length(text, i) == 0) ++i;
             if (auto value = read_number(text.substr(start, i - start))) {
                 if (found < N) out[found] = *value;
                 ++found;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "mesh/text.hpp"
+
 namespace kalder {
 
 namespace {
@@ -25,12 +27,6 @@ std::uint32_t decode_at(std::string_view s, std::size_t& i) {
         i += 4;
     }
     return c;
-}
-
-bool is_unicode_whitespace(std::uint32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
 }
 
 bool is_ascii_whitespace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
@@ -73,13 +69,15 @@ void split_unicode_whitespace(std::string_view line, std::vector<std::string_vie
     tokens.clear();
     std::size_t start = std::string_view::npos;
     for (std::size_t i = 0; i < line.size();) {
-        std::size_t here = i;
-        if (is_unicode_whitespace(decode_at(line, i))) {
-            if (start != std::string_view::npos) tokens.push_back(line.substr(start, here - start));
+        if (const std::size_t space = unicode_space_length(line, i)) {
+            if (start != std::string_view::npos) tokens.push_back(line.substr(start, i - start));
             start = std::string_view::npos;
-        } else if (start == std::string_view::npos) {
-            start = here;
+            i += space;
+            continue;
         }
+        // No white space begins inside a UTF-8 sequence: a byte at a time is enough.
+        if (start == std::string_view::npos) start = i;
+        ++i;
     }
     if (start != std::string_view::npos) tokens.push_back(line.substr(start));
 }
