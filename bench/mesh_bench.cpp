@@ -8,7 +8,6 @@
 // there (the points as little-endian doubles, x y z each), then prints the
 // best time of each operation in seconds, one "name seconds" line each, and
 // where the read's time goes. It asserts nothing about speed.
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -20,6 +19,7 @@
 #include "mesh/mesh_read.hpp"
 #include "mesh/stl_write.hpp"
 #include "io/regular_file.hpp"
+#include "timing.hpp"
 
 using namespace kalder;
 
@@ -57,17 +57,6 @@ TriMesh icosphere(int subdivisions, const Vec3& centre) {
     return m;
 }
 
-template <typename F>
-double best_seconds(F&& f, int repeat) {
-    double best = 1e300;
-    for (int i = 0; i < repeat; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -101,21 +90,21 @@ int main(int argc, char** argv) {
     write_file(points_path, point_bytes);
 
     bool closed = false;
-    double read_and_mass = best_seconds([&] {
+    double read_and_mass = best_of([&] {
         auto mesh = read_stl(stl_path);
         closed = mass_properties(*mesh, 1000.0).closed;
     }, 5);
     std::string bytes;
-    double file_read = best_seconds([&] { bytes = *read_file_bytes(stl_path); }, 5);
+    double file_read = best_of([&] { bytes = *read_file_bytes(stl_path); }, 5);
     TriMesh mesh;
-    double parse = best_seconds([&] { mesh = *read_stl_bytes(bytes, stl_path); }, 5);
-    double closedness = best_seconds([&] { closed = is_closed(mesh) && closed; }, 5);
-    double mass = best_seconds([&] { mass_properties(mesh, 1000.0); }, 5);
+    double parse = best_of([&] { mesh = *read_stl_bytes(bytes, stl_path); }, 5);
+    double closedness = best_of([&] { closed = is_closed(mesh) && closed; }, 5);
+    double mass = best_of([&] { mass_properties(mesh, 1000.0); }, 5);
 
     TriMesh cloud;
     cloud.positions = points;
     std::size_t hull_vertices = 0;
-    double hull = best_seconds([&] { hull_vertices = convex_hull(cloud)->positions.size(); }, 3);
+    double hull = best_of([&] { hull_vertices = convex_hull(cloud)->positions.size(); }, 3);
 
     std::printf("stl_read_mass_properties %.6f\n", read_and_mass);
     std::printf("  file_read %.6f\n  stl_parse_and_flat_shading %.6f\n  closedness %.6f\n  mass_properties_total %.6f\n",

@@ -5,7 +5,6 @@
 // after another.
 //
 //   urdf_import_bench <directory>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,21 +16,11 @@
 #include "io/fnv.hpp"
 #include "io/fnv_files.hpp"
 #include "io/regular_file.hpp"
+#include "timing.hpp"
 
 using namespace kalder;
 
 namespace {
-
-template <class F>
-double best_of(F&& f, int repeat = 5) {
-    double best = 1e300;
-    for (int i = 0; i < repeat; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 // The file of every mesh reference that the imported documents keep (the
 // references folded into SameAsVisual are not among them).
