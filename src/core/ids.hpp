@@ -54,9 +54,5 @@ std::expected<IdT, IdParseError> parse_id(std::string_view text) {
 }
 
 inline std::expected<LinkId, IdParseError> parse_link_id(std::string_view t) { return parse_id<LinkId>(t); }
-inline std::expected<JointId, IdParseError> parse_joint_id(std::string_view t) { return parse_id<JointId>(t); }
-inline std::expected<GeomId, IdParseError> parse_geom_id(std::string_view t) { return parse_id<GeomId>(t); }
-inline std::expected<MeshId, IdParseError> parse_mesh_id(std::string_view t) { return parse_id<MeshId>(t); }
-inline std::expected<FrameId, IdParseError> parse_frame_id(std::string_view t) { return parse_id<FrameId>(t); }
 
 }  // namespace kalder

@@ -105,7 +105,7 @@ bool is_closed(const TriMesh& mesh) {
 MeshMassProperties mass_properties(const TriMesh& mesh, double density) {
     MeshMassProperties out;
     if (mesh.indices.size() < 3) {
-        out.mass = density * 0.0;
+        out.mass = density * 0.0;  // not 0: a NaN or infinite density still shows as NaN, a negative one as -0
         return out;
     }
     require_indices_in_range(mesh);

@@ -75,6 +75,11 @@ TEST(MassProperties, OpenAndDegenerateMeshes) {
         MeshMassProperties p = mass_properties(tiny, 5.0);
         EXPECT_EQ(p, MeshMassProperties{});
     }
+    // Without triangles the mass is still density times zero, so a density
+    // that is not a number, or infinite, is not hidden behind a zero mass.
+    EXPECT_TRUE(std::isnan(mass_properties(TriMesh{}, std::numeric_limits<double>::quiet_NaN()).mass));
+    EXPECT_TRUE(std::isnan(mass_properties(TriMesh{}, std::numeric_limits<double>::infinity()).mass));
+    EXPECT_TRUE(std::signbit(mass_properties(TriMesh{}, -5.0).mass));
 
     // Two triangles back to back: closed, flat, no volume.
     MeshMassProperties flat = mass_properties(indexed(TETRA_CORNERS, {{0, 1, 2}, {0, 2, 1}}), 1.0);

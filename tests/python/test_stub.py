@@ -14,10 +14,6 @@ import kalder
 import kalder._kalder as native
 import pytest
 
-# Methods whose stubs stand ahead of their bodies: each may be missing from the
-# module. Take a name out once its method is in the module.
-NOT_YET_BUILT: set[str] = set()
-
 PACKAGE = Path(kalder.__file__).parent
 EXAMPLE = Path(__file__).resolve().parents[2] / "examples" / "arm.py"
 
@@ -132,9 +128,7 @@ def test_stub_names_exactly_the_module_attributes(stub):
 def test_stub_names_exactly_the_robot_members_and_their_kinds(stub):
     in_stub = stub_members(stub)
     in_module = runtime_members()
-    assert NOT_YET_BUILT <= in_stub.keys()
-    missing_from_module = in_stub.keys() - in_module.keys()
-    assert missing_from_module <= NOT_YET_BUILT, "stubbed but not in the module"
+    assert in_stub.keys() - in_module.keys() == set(), "stubbed but not in the module"
     assert in_module.keys() - in_stub.keys() == set(), "in the module but not stubbed"
     assert {name: in_stub[name] for name in in_module} == in_module
 
