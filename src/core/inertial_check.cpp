@@ -40,6 +40,7 @@ void jacobi_rotate(double (&a)[3][3], int p, int q) {
 
 }  // namespace
 
+// Cyclic-by-row Jacobi with the 2-by-2 symmetric Schur rotation of Golub and Van Loan, "Matrix Computations".
 std::array<double, 3> principal_moments(const Inertia& inertia) {
     double a[3][3];
     for (int i = 0; i < 3; ++i)

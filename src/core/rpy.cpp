@@ -4,6 +4,7 @@
 
 namespace kalder {
 
+// X-Y-Z fixed angles as in Craig, "Introduction to Robotics" (URDF's rpy): R = Rz(yaw)·Ry(pitch)·Rx(roll).
 Quat quat_from_rpy(const Vec3& rpy) {
     const double roll = rpy[0];
     const double pitch = rpy[1];

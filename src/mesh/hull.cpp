@@ -1,5 +1,6 @@
 // Quickhull with outside-point lists over a flat face list, then clean-up
 // passes that drop hull vertices lying inside flat faces and rebuild.
+// Quickhull: Barber, Dobkin and Huhdanpaa, "The Quickhull Algorithm for Convex Hulls" (1996).
 //
 // The result is the one a plain scan of the face list gives: faces are
 // visited in face-list order, ties broken by list order. Two shortcuts keep

@@ -45,6 +45,7 @@ struct Sums {
     double xx = 0, yy = 0, zz = 0, xy = 0, yz = 0, xz = 0;
 };
 
+// Signed tetrahedra with the origin, each one's moments by Tonon's vertex-coordinate formulas (2004).
 double pair_term(const Vec3& a, const Vec3& b, const Vec3& c, int i, int j) {
     double s = a[i] * a[j] + b[i] * b[j] + c[i] * c[j];
     double t = a[i] * b[j] + a[j] * b[i] + a[i] * c[j] + a[j] * c[i] + b[i] * c[j] + b[j] * c[i];
