@@ -40,6 +40,7 @@ std::string fmt_file_error(const FileError& error) {
         void operator()(const FileIo& c) { out += c.error.message; }
         void operator()(const FileJson& c) { out += c.text; }
         void operator()(const FileSchemaTooNew& c) {
+            // "newer" also for version 0: the text is the interface, matched byte for byte.
             out += "schema version " + std::to_string(c.found) + " is newer than the " +
                    std::to_string(SCHEMA_VERSION) + " this build reads";
         }

@@ -26,14 +26,14 @@ namespace kalder {
 
 // The reader's syntax faults.
 namespace json_syntax {
-inline constexpr std::string_view eof_list = "EOF while parsing a list";
+inline constexpr std::string_view eof_list = "EOF while parsing a list";  // "list" for an array: callers match it
 inline constexpr std::string_view eof_object = "EOF while parsing an object";
 inline constexpr std::string_view eof_string = "EOF while parsing a string";
 inline constexpr std::string_view eof_value = "EOF while parsing a value";
 inline constexpr std::string_view expected_colon = "expected `:`";
 inline constexpr std::string_view expected_list_comma_or_end = "expected `,` or `]`";
 inline constexpr std::string_view expected_object_comma_or_end = "expected `,` or `}`";
-inline constexpr std::string_view expected_ident = "expected ident";
+inline constexpr std::string_view expected_ident = "expected ident";  // abbreviated as callers match it
 inline constexpr std::string_view expected_value = "expected value";
 inline constexpr std::string_view invalid_escape = "invalid escape";
 inline constexpr std::string_view invalid_number = "invalid number";

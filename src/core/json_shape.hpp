@@ -23,13 +23,13 @@ namespace kalder {
 // messages (those of scalars and variants are with the messages).
 namespace json_expect {
 inline constexpr std::string_view string = "a string";
-inline constexpr std::string_view path = "path string";
+inline constexpr std::string_view path = "path string";  // no "a", unlike its neighbours: callers match it
 inline constexpr std::string_view map = "a map";
 inline constexpr std::string_view sequence = "a sequence";
 inline constexpr std::string_view color = "an array of length 4";
 
 // A fixed array of 3, 4 or 9 doubles (the 9-array's text has no blank
-// before "values").
+// before "values"; callers match it byte for byte, so it stays).
 constexpr std::string_view f64_array(std::size_t length) {
     switch (length) {
         case 3: return "a sequence of 3 f64 values";

@@ -252,6 +252,7 @@ private:
             }
         }
         if (found != N) {
+            // Capital W and no comma before "found": callers match this text byte for byte.
             return Failure("Wrong vector element count, expected " + std::to_string(N) + " found " +
                            std::to_string(found) + " for [" + std::string(text) + "]");
         }

@@ -25,6 +25,7 @@ IoError IoError::empty_path() { return IoError{0, "cannot make an empty path abs
 IoError IoError::nul_in_path() { return IoError{0, "file name contained an unexpected NUL byte"}; }
 IoError IoError::invalid_utf8() { return IoError{0, "stream did not contain valid UTF-8"}; }
 IoError IoError::short_write() { return IoError{0, "failed to write whole buffer"}; }
+// Capitalised like the operating system's texts it stands among; callers match it byte for byte.
 IoError IoError::not_regular_file() { return IoError{0, "Not a regular file"}; }
 
 }  // namespace kalder

@@ -45,6 +45,7 @@ std::string MeshError::text() const {
         case MeshErrorKind::UnsupportedFormat:
             return path + ": unsupported format \"." + detail + "\" (STL and OBJ are supported)";
         case MeshErrorKind::TooManyTriangles:
+            // kalder has no viewport, yet this is the wording callers match byte for byte: keep it.
             return path + ": " + to_string(number) + " triangles, more than the " + to_string(MAX_MESH_TRIANGLES) +
                    " the viewport can pick";
         case MeshErrorKind::IndexCountNotMultipleOfThree:

@@ -81,6 +81,7 @@ public:
         for (;;) {
             auto status = next_tokens();
             if (!status) return text_failure(std::move(status.error()));
+            // The full stop belongs to the text (its siblings have none): callers match it byte for byte.
             if (!*status) return text_failure("EOF while expecting facet or endsolid.");
             if (tokens_.front() == "endsolid") break;
             std::array<Vec3, 3> corners;
@@ -120,6 +121,7 @@ private:
     Failure number(std::string_view token, double& out) {
         auto value = parse_f32(token);
         if (!value) return std::string(value.error());
+        // "Nan" is the class's own spelling, not a slip for "NaN": callers match it byte for byte.
         if (std::isnan(*value)) return std::string("expected finite f32, got NaN which is Nan");
         if (std::isinf(*value)) return std::string("expected finite f32, got ") + (*value < 0 ? "-inf" : "inf") + " which is Infinite";
         out = *value;

@@ -2,6 +2,7 @@
 
 namespace kalder {
 
+// Both refusals start with a capital A, as callers match them byte for byte.
 PyResult<Borrow<Access::Shared>> borrow_shared(BorrowFlag& flag) {
     if (!flag.try_share()) return fail(make_error(PyExc_RuntimeError, "Already mutably borrowed"));
     return Borrow<Access::Shared>(&flag);

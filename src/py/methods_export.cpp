@@ -40,6 +40,7 @@ using ExportParams = Params<Required<"dir", arg::Path>, KeywordOnly<"format", ar
 
 struct export_dir : RobotMethod<"export", Access::Shared, ExportParams> {
     static constexpr const char* doc =
+        // ADR-0008 and `kalder --export` name nothing here; help texts are matched byte for byte.
         "Writes the export directory (ADR-0008): `<name>.xml` and/or\n"
         "`<name>.urdf` beside `meshes/` in meters; with `fk_samples`,\n"
         "`<name>.fk.json` too. `format` is `\"mjcf\"`, `\"urdf\"` or `\"both\"`;\n"

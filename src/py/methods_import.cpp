@@ -34,6 +34,7 @@ struct PackagesArg {
 struct load_urdf
     : RobotMethod<"load_urdf", Access::Static, Params<Required<"path", arg::Path>, Optional<"packages", PackagesArg>>> {
     static constexpr const char* doc =
+        // There is no docs/02-data-model.md here; help texts are matched byte for byte.
         "Imports a URDF (docs/02-data-model.md \u00a7URDF import): mesh paths\n"
         "resolved against the file and `packages` (`{name: directory}` for\n"
         "`package://name/\u2026`). Returns the document and the warnings \u2014 what\n"

@@ -10,6 +10,7 @@ namespace {
 
 struct rpy_to_quat : ModuleFunction<"rpy_to_quat", Params<Required<"rpy", arg::Floats<3>>>> {
     static constexpr const char* doc =
+        // Help texts call these functions Pose::from_xyz_rpy and Pose::to_xyz_rpy; they are matched byte for byte.
         "`(roll, pitch, yaw)` in radians \u2192 the quaternion `[x, y, z, w]` of\n"
         "`Pose::from_xyz_rpy` (URDF's `Rz\u00b7Ry\u00b7Rx`), so Python never re-derives\n"
         "the convention.";

@@ -35,6 +35,7 @@ PyResult<void> add_listed(PyObject* module, const char* name, PyObject* value) {
     PyRef listed = PyRef::steal(PyUnicode_FromString(name));
     if (!listed || PyList_Append(all.get(), listed.get()) < 0) {
         PyErr_Clear();
+        // Literally "__name__", not the attribute's name: the wording is the interface, keep it.
         throw InternalError("could not append __name__ to __all__");
     }
     if (PyObject_SetAttrString(module, name, value) < 0) return fail_pending();

@@ -102,6 +102,7 @@ PyError not_a_document_value(PyObject* object) {
 // Asks operator.length_hint(iterator, 0), as a growing list would to size its
 // storage; the answer is not used. A failure goes to the unraisable hook.
 // The function is looked up at each call, as Python code calling it would.
+// Keep the call though its answer is discarded: callers see their __length_hint__ run.
 void consult_length_hint(PyObject* iterator, std::size_t& capacity, std::size_t length) {
     std::size_t hint = 0;
     PyRef answer;

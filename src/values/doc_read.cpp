@@ -181,6 +181,7 @@ private:
         const std::size_t read = open_.back().next;
         open_.pop_back();
         if (ok && container->kind() == DocValue::Kind::Array && read < container->as_array().size())
+            // "fewer elements in array" for a too long array reads backwards, but callers match it as is.
             return fail_at(invalid_length_message(container->as_array().size(), "fewer elements in array"));
         return ok;
     }
