@@ -19,8 +19,11 @@
 namespace kalder::methods {
 namespace {
 
-// A write failure is the plain OSError, its one argument the message.
-PyError write_failure(const ExportIoError& error) { return make_error(PyExc_OSError, error.message()); }
+// A write failure is an OSError, its one argument the message, with the
+// operating system's errno and the failing path as filename.
+PyError write_failure(const ExportIoError& error) {
+    return raise_named_os_error("ExportWriteError", error.message(), error.error.os_code, error.path);
+}
 
 // pathlib.Path objects of the paths, decoded as the file system encodes them.
 PyResult<PyRef> paths_to_py(const std::vector<std::string>& paths) {
