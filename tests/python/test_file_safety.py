@@ -127,21 +127,29 @@ def test_a_target_that_names_a_directory_is_refused_leaving_nothing_behind(tmp_p
 
 
 def test_saving_through_a_link_keeps_the_link_and_replaces_the_file_it_points_to(tmp_path):
-    (tmp_path / "shared").mkdir()
-    Robot("old").save(tmp_path / "shared" / "robot.kalder")
-    (tmp_path / "shared" / "robot.kalder").chmod(0o640)
+    shared = tmp_path / "shared"
+    shared.mkdir()
+    Robot("old").save(shared / "robot.kalder")
+    (shared / "robot.kalder").chmod(0o640)
     link = tmp_path / "robot.kalder"
     link.symlink_to("shared/robot.kalder")
     dangling = tmp_path / "later.kalder"
     dangling.symlink_to("shared/later.kalder")
+    robot = Robot("new")
+    mesh = str(write_mesh(tmp_path / "part.stl"))
+    robot.add_geom(0, robot.add_asset(mesh))
 
-    Robot("new").save(link)
+    robot.save(link)
     Robot("later").save(dangling)  # as `echo > link` does: the file it points to is made
     assert [os.readlink(link), os.readlink(dangling)] == ["shared/robot.kalder", "shared/later.kalder"]
-    assert Robot.load(tmp_path / "shared" / "robot.kalder")[0].name == "new"
-    assert Robot.load(tmp_path / "shared" / "later.kalder")[0].name == "later"
-    assert stat.S_IMODE((tmp_path / "shared" / "robot.kalder").stat().st_mode) == 0o640
-    assert sorted(p.name for p in (tmp_path / "shared").iterdir()) == ["later.kalder", "robot.kalder"]
+    assert stat.S_IMODE((shared / "robot.kalder").stat().st_mode) == 0o640
+    assert sorted(p.name for p in shared.iterdir()) == ["later.kalder", "robot.kalder"]
+    assert Robot.load(shared / "later.kalder")[0].name == "later"
+    # Mesh paths are stored relative to the file itself: it reads the same through the link or not.
+    assert '"path": "../part.stl"' in (shared / "robot.kalder").read_text()
+    for path in (link, shared / "robot.kalder"):
+        loaded, warnings = Robot.load(path)
+        assert (loaded.name, warnings, loaded.assets()[1]["path"]) == ("new", [], mesh)
 
 
 @pytest.mark.parametrize("links, message", [
