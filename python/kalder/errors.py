@@ -1,9 +1,10 @@
 """The exceptions that kalder raises for refused requests.
 
 The extension looks each class up here by name when it raises it and calls
-it with one message string. Every class derives from ``KalderError``, so
-``except kalder.KalderError`` catches them all; refused edits raise an
-``EditError`` subclass named after the reason.
+it with one message string. Every class in ``__all__`` derives from
+``KalderError``, so ``except kalder.KalderError`` catches them all; refused
+edits raise an ``EditError`` subclass named after the reason. A failure to
+write an export file is an ``OSError`` instead: ``ExportWriteError``.
 """
 
 __all__ = [
@@ -86,3 +87,13 @@ class MaterialInUse(EditError):
 
 class MovableJointOnRootPath(EditError):
     """Changing the root would reverse a movable joint."""
+
+
+class ExportWriteError(OSError):
+    """An export file or directory could not be written. ``errno`` is the
+    operating system's error number (None for a failure it did not report)
+    and ``filename`` the path that failed; the text is the message alone."""
+
+    def __str__(self) -> str:
+        # OSError's own text would become "[Errno n] None: 'filename'".
+        return str(self.args[0]) if self.args else ""

@@ -10,6 +10,7 @@
 #include "core/validate.hpp"
 #include "io/atomic_write.hpp"
 #include "io/fnv.hpp"
+#include "io/link_target.hpp"
 #include "io/regular_file.hpp"
 
 namespace kalder {
@@ -29,6 +30,16 @@ std::optional<AssetProblem> check_mesh_file(MeshId id, const MeshAsset& asset) {
     if (!actual) return AssetUnreadable{id, asset.path, actual.error().message};
     if (*actual != asset.content_hash) return AssetChanged{id, asset.path, asset.content_hash, *actual};
     return std::nullopt;
+}
+
+// The directory a document's relative mesh paths are taken against: the
+// file's own, and for a link the directory of the file it points to, where
+// the saved bytes lie, so that the document reads the same however it is
+// reached.
+std::expected<std::string, IoError> document_directory(const std::string& path) {
+    auto located = link_target(path);
+    if (!located) return std::unexpected(std::move(located.error()));
+    return directory_of(*located);
 }
 
 }  // namespace
@@ -74,7 +85,7 @@ std::expected<LoadedDocument, FileError> load_document(const std::string& path) 
     text->clear();
     text->shrink_to_fit();
 
-    auto dir = directory_of(path);
+    auto dir = document_directory(path);
     if (!dir) return fail_io(path, std::move(dir.error()));
     LoadedDocument loaded{std::move(file->robot), {}};
     for (auto& [_, asset] : loaded.robot.assets) asset.path = resolve_against(*dir, asset.path);
@@ -95,7 +106,9 @@ std::expected<void, FileError> save_document(const Robot& robot, const std::stri
     // Normalising drops a trailing "/", which must not turn a directory's name into a file's.
     if (names_directory(path)) return fail_io(path, IoError::from_os(EISDIR));
     const std::string target = normalize_lexically(*absolute);
-    const std::string dir = parent_directory(target);
+    auto located = document_directory(target);
+    if (!located) return fail_io(path, std::move(located.error()));
+    const std::string& dir = *located;
 
     FileV1 file{SCHEMA_VERSION, robot};
     const std::set<MeshId> used = used_mesh_ids(robot);

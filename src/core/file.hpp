@@ -1,5 +1,6 @@
 // The .kalder document file: the document as pretty JSON text in its
-// schema_version envelope, mesh paths stored relative to the file's directory.
+// schema_version envelope, mesh paths stored relative to the file's directory
+// (for a path that is a symbolic link, the directory of the file it points to).
 #pragma once
 
 #include <cstdint>

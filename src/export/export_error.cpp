@@ -11,6 +11,10 @@ std::string mesh_line(const std::string& label, const std::string& message) {
     return "mesh " + lossy_utf8(label) + ": " + message;
 }
 
+std::string robot_name_line(const std::string& name, std::string_view why) {
+    return "robot name " + quoted_escaped(lossy_utf8(name)) + " " + std::string(why);
+}
+
 std::string link_prefix(const std::string& link) { return "link \"" + link + "\""; }
 
 }  // namespace
@@ -33,9 +37,8 @@ std::string ExportError::message() const {
             },
             [](const MjcfMesh& e) { return "mesh file meshes/" + e.name + ".stl " + e.what; },
             [](const MjcfRefused& e) { return link_prefix(e.link) + ": " + e.what; },
-            [](const UnusableName& e) {
-                return "robot name " + quoted_escaped(lossy_utf8(e.name)) + " cannot be used as a file name";
-            },
+            [](const UnusableName& e) { return robot_name_line(e.name, "cannot be used as a file name"); },
+            [](const NameNotXml& e) { return robot_name_line(e.name, "cannot be written in XML"); },
         },
         detail);
 }

@@ -60,6 +60,13 @@ struct ExportError {
         friend bool operator==(const UnusableName&, const UnusableName&) = default;
     };
 
+    // The document's name, which the MJCF and URDF files hold, has a
+    // character XML cannot hold (a control character, U+FFFE, U+FFFF).
+    struct NameNotXml {
+        std::string name;
+        friend bool operator==(const NameNotXml&, const NameNotXml&) = default;
+    };
+
     // A name the MJCF file cannot hold: MuJoCo's world body is "world", the
     // floating base's joint "root". `what` is "link" or "joint".
     struct MjcfNameTaken {
@@ -88,7 +95,7 @@ struct ExportError {
     };
 
     using Detail = std::variant<Validation, InertialRefused, NoMass, MeshLoad, MeshHull, Unsupported, UnusableName,
-                                MjcfNameTaken, MjcfMesh, MjcfRefused>;
+                                NameNotXml, MjcfNameTaken, MjcfMesh, MjcfRefused>;
     Detail detail;
 
     // The user's line; mesh labels are shown with invalid UTF-8 replaced.

@@ -8,6 +8,7 @@
 #include "export/mjcf_writer.hpp"
 #include "export/mujoco_limits.hpp"
 #include "export/resolve.hpp"
+#include "export/xml_writer.hpp"
 
 namespace kalder {
 namespace {
@@ -18,6 +19,14 @@ namespace {
 bool is_usable_file_name(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
+}
+
+// The name also goes into the MJCF and URDF files. A NUL byte, which XML
+// cannot hold either, is reported once, as no file name.
+bool is_xml_text_but_nul(std::string_view name) {
+    std::string rest(name);
+    std::erase(rest, '\0');
+    return is_xml_text(rest);
 }
 
 // The link's mass properties as exported, adding the reasons they are
@@ -75,6 +84,7 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
     const bool writes_mjcf = options.format != ExportFormat::Urdf;
     std::vector<ExportError> reasons;
     if (!is_usable_file_name(robot.name)) reasons.push_back({ExportError::UnusableName{robot.name}});
+    if (!is_xml_text_but_nul(robot.name)) reasons.push_back({ExportError::NameNotXml{robot.name}});
     const std::vector<ValidationIssue> issues = validation_errors(robot);
     if (!issues.empty()) {
         for (const ValidationIssue& issue : issues) reasons.push_back({ExportError::Validation{issue}});

@@ -1,5 +1,6 @@
 #include "export/urdf_writer.hpp"
 
+#include "core/json_messages.hpp"
 #include "core/paths.hpp"
 #include "core/rpy.hpp"
 #include "export/xml_writer.hpp"
@@ -112,6 +113,15 @@ std::string urdf_mesh_filename(std::string_view name, const MeshPaths& mesh_path
     auto absolute = path_absolute(joined);
     if (!absolute) return lossy_utf8(joined);  // no current directory: left relative
     return lossy_utf8(normalize_lexically(*absolute));
+}
+
+std::expected<void, std::string> check_urdf_mesh_filenames(const ExportModel& model, const MeshPaths& mesh_paths,
+                                                           std::string_view dir) {
+    for (const auto& [name, mesh] : model.meshes) {
+        const std::string filename = urdf_mesh_filename(name, mesh_paths, dir);
+        if (!is_xml_text(filename)) return std::unexpected("mesh path " + quoted_escaped(filename) + " cannot be written in XML");
+    }
+    return {};
 }
 
 std::string write_urdf(const ExportModel& model, const MeshPaths& mesh_paths, std::string_view dir) {

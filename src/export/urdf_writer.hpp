@@ -2,6 +2,7 @@
 // every joint; rotations as roll, pitch and yaw.
 #pragma once
 
+#include <expected>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,11 @@ std::string write_urdf(const ExportModel& model, const MeshPaths& mesh_paths, st
 
 // The `filename` of the mesh exported under `name`.
 std::string urdf_mesh_filename(std::string_view name, const MeshPaths& mesh_paths, std::string_view dir);
+
+// Every mesh file name the URDF file would hold can be written in XML; else
+// the ValueError message naming the first that cannot: an absolute path
+// through a directory whose name holds a control character.
+std::expected<void, std::string> check_urdf_mesh_filenames(const ExportModel& model, const MeshPaths& mesh_paths,
+                                                           std::string_view dir);
 
 }  // namespace kalder

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "mesh/text.hpp"
+
 namespace kalder {
 
 XmlWriter::XmlWriter() : text_("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") {}
@@ -60,10 +62,27 @@ std::string escape_attr(std::string_view text) {
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             case '\'': out += "&apos;"; break;
+            case '\t': out += "&#9;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
             default: out += c;
         }
     }
     return out;
+}
+
+bool is_xml_text(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t invalid = 0;
+        const std::size_t width = utf8_sequence_at(text, i, invalid);
+        if (width == 0) return false;
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if (byte(0) < 0x20 && byte(0) != '\t' && byte(0) != '\n' && byte(0) != '\r') return false;
+        // U+FFFE and U+FFFF (EF BF BE, EF BF BF); surrogates are no valid UTF-8 already.
+        if (width == 3 && byte(0) == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE) return false;
+        i += width;
+    }
+    return true;
 }
 
 std::string fmt_num(double value) {

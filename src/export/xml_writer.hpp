@@ -47,8 +47,15 @@ private:
     std::size_t depth_ = 0;
 };
 
-// & < > " ' as entities; every other byte copied.
+// & < > " ' as entities, tab, line feed and carriage return as character
+// references (a parser turns them into blanks otherwise); every other byte
+// copied.
 std::string escape_attr(std::string_view text);
+// Whether XML 1.0 can hold the text at all: valid UTF-8 of no character
+// outside its Char production (C0 controls other than tab, line feed and
+// carriage return; U+FFFE, U+FFFF), which not even a character reference
+// may name.
+bool is_xml_text(std::string_view text);
 // Twelve decimals, correctly rounded; trailing zeros and point trimmed; "-0"
 // and anything that trims to nothing written "0"; "inf", "-inf", "NaN".
 std::string fmt_num(double value);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/link_target.hpp"
 #include "io/unique_fd.hpp"
 
 namespace kalder {
@@ -103,13 +104,19 @@ std::expected<void, IoError> write_file_atomically(const std::string& target, st
                                                    Durability durability) {
     if (has_nul(target)) return std::unexpected(IoError::nul_in_path());
     if (names_directory(target)) return std::unexpected(IoError::from_os(EISDIR));
+    // Asked through the target as given, so that the operating system follows
+    // its links under its own rules (loops, protected links).
     auto existing = existing_mode(target);
     if (!existing) return std::unexpected(std::move(existing.error()));
     const std::optional<mode_t> kept_mode = *existing;
+    // A link stays a link: the file it points to is the one replaced.
+    auto resolved = link_target(target);
+    if (!resolved) return std::unexpected(std::move(resolved.error()));
+    if (names_directory(*resolved)) return std::unexpected(IoError::from_os(EISDIR));
 
     // A replaced file's bits are set only once the file is private to us, so
     // a private target is never readable by others, not even for a moment.
-    auto created = create_temporary(target, kept_mode ? 0600 : 0666);
+    auto created = create_temporary(*resolved, kept_mode ? 0600 : 0666);
     if (!created) return std::unexpected(std::move(created.error()));
     TemporaryFile temporary{std::move(created->first)};
     UniqueFd fd = std::move(created->second);
@@ -118,7 +125,7 @@ std::expected<void, IoError> write_file_atomically(const std::string& target, st
     if (kept_mode && ::fchmod(fd.get(), *kept_mode) != 0) return std::unexpected(IoError::from_os(errno));
     if (durability == Durability::Synced && ::fsync(fd.get()) != 0) return std::unexpected(IoError::from_os(errno));
     if (fd.close() != 0) return std::unexpected(IoError::from_os(errno));
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0) return std::unexpected(IoError::from_os(errno));
+    if (::rename(temporary.path.c_str(), resolved->c_str()) != 0) return std::unexpected(IoError::from_os(errno));
     temporary.kept = true;
     return {};
 }

@@ -2,6 +2,10 @@
 // `bytes` so that a reader sees the old file or the new one whole, never a
 // mixture, also when several threads or processes write the same target.
 //
+// A target that is a symbolic link is resolved first (see link_target): the
+// link stays as it is and the file it points to is replaced; a dangling link
+// creates the file it points to.
+//
 // The bytes go to a temporary file of a unique name beside the target
 // ("{name}.{12 hex digits}.tmp", created with O_CREAT | O_EXCL), are synced to
 // stable storage (unless Cached) and renamed onto the target. The new file keeps the

@@ -9,6 +9,7 @@
 #include "export/export_writer.hpp"
 #include "export/fk_samples.hpp"
 #include "export/mesh_store.hpp"
+#include "export/urdf_writer.hpp"
 #include "py/convert.hpp"
 #include "py/interned.hpp"
 #include "py/method.hpp"
@@ -18,8 +19,11 @@
 namespace kalder::methods {
 namespace {
 
-// A write failure is the plain OSError, its one argument the message.
-PyError write_failure(const ExportIoError& error) { return make_error(PyExc_OSError, error.message()); }
+// A write failure is an OSError, its one argument the message, with the
+// operating system's errno and the failing path as filename.
+PyError write_failure(const ExportIoError& error) {
+    return raise_named_os_error("ExportWriteError", error.message(), error.error.os_code, error.path);
+}
 
 // pathlib.Path objects of the paths, decoded as the file system encodes them.
 PyResult<PyRef> paths_to_py(const std::vector<std::string>& paths) {
@@ -59,6 +63,10 @@ struct export_dir : RobotMethod<"export", Access::Shared, ExportParams> {
         const MeshStore store = load_mesh_store(robot);
         auto model = plan_export(robot, store, options);
         if (!model) return fail(raise_named("ExportError", export_refusal_message(model.error())));
+        if (options.format != ExportFormat::Mjcf) {
+            auto writable = check_urdf_mesh_filenames(*model, options.mesh_paths, dir);
+            if (!writable) return fail(make_error(PyExc_ValueError, writable.error()));
+        }
 
         auto written = write_export(*model, options, dir);
         if (!written) return fail(write_failure(written.error()));

@@ -53,9 +53,15 @@ private:
 // the interpreter, after the document's borrow has ended: building it runs
 // Python code, during which other threads run and must find the document free.
 struct PyError {
+    // The errno and filename attributes of a named error that is an OSError.
+    struct OsAttributes {
+        int os_code = 0;  // errno left None when 0
+        std::string filename;
+    };
     struct Named {
         std::string class_name;
         std::string message;
+        std::optional<OsAttributes> os = std::nullopt;
     };
     PyRef exception;             // null while `named` is still to be built
     std::optional<Named> named = std::nullopt;

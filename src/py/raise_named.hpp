@@ -12,6 +12,10 @@ namespace kalder {
 // The error of class `class_name` with `message`, built when the call frame
 // raises it (see PyError), after the document's borrow has ended.
 PyError raise_named(std::string_view class_name, std::string message);
+// The same for a class derived from OSError, with its errno (when `os_code`
+// is not 0) and filename (the path's bytes as the file system decodes them)
+// set on the instance.
+PyError raise_named_os_error(std::string_view class_name, std::string message, int os_code, std::string filename);
 
 // Builds it: imports kalder.errors (afresh on every call: the interpreter's
 // module cache keeps that cheap, and a replaced module is honoured), looks up

@@ -126,6 +126,73 @@ TEST_F(IoFiles, AtomicWriteRefusesDirectoriesAndSpecialFilesLeavingNothingBehind
     EXPECT_TRUE(std::filesystem::is_empty(dir + "/sub"));
 }
 
+namespace {
+
+bool is_link(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+void make_link(const std::string& target, const std::string& link) {
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << link;
+}
+
+}  // namespace
+
+TEST_F(IoFiles, AtomicWriteThroughAChainOfLinksReplacesTheFileTheyPointTo) {
+    // link -> hop (relative) -> sub/last (relative, read in sub/) -> real (absolute)
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0700), 0);
+    const std::string real = dir + "/real.kalder";
+    ASSERT_TRUE(write_file_atomically(real, "old"));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    make_link(real, dir + "/sub/last");
+    make_link("sub/last", dir + "/hop");
+    make_link("hop", dir + "/link");
+
+    ASSERT_TRUE(write_file_atomically(dir + "/link", "new"));
+    EXPECT_EQ(read_bytes(real), "new");
+    EXPECT_EQ(mode_of(real), 0640u);
+    for (const char* link : {"/link", "/hop", "/sub/last"}) EXPECT_TRUE(is_link(dir + link)) << link;
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"hop", "link", "real.kalder", "sub"}));
+    EXPECT_EQ(entries(dir + "/sub"), (std::vector<std::string>{"last"}));
+
+    // A dangling link creates the file it points to, beside the link here.
+    make_link("made.kalder", dir + "/dangling");
+    ASSERT_TRUE(write_file_atomically(dir + "/dangling", "made"));
+    EXPECT_TRUE(is_link(dir + "/dangling"));
+    EXPECT_EQ(read_bytes(dir + "/made.kalder"), "made");
+}
+
+TEST_F(IoFiles, AtomicWriteThroughLinksRefusesWhatItRefusesDirectly) {
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    const struct {
+        const char* link;
+        const char* target;
+        const char* message;
+    } cases[] = {
+        {"to_dir", "sub", "Is a directory (os error 21)"},
+        {"to_new_dir", "new/", "Is a directory (os error 21)"},
+        {"to_parent", "..", "Is a directory (os error 21)"},
+        {"to_fifo", "fifo", "Not a regular file"},
+        {"to_null", "/dev/null", "Not a regular file"},
+        {"into_missing", "missing/r.kalder", "No such file or directory (os error 2)"},
+        {"loop_a", "loop_b", "Too many levels of symbolic links (os error 40)"},
+        {"loop_b", "loop_a", "Too many levels of symbolic links (os error 40)"},
+        {"self", "self", "Too many levels of symbolic links (os error 40)"},
+    };
+    for (const auto& c : cases) make_link(c.target, dir + "/" + c.link);
+    std::vector<std::string> before = entries(dir);
+    for (const auto& c : cases) {
+        auto written = write_file_atomically(dir + "/" + c.link, "bytes");
+        ASSERT_FALSE(written) << c.link;
+        EXPECT_EQ(written.error().message, c.message) << c.link;
+        EXPECT_TRUE(is_link(dir + "/" + c.link)) << c.link;
+    }
+    EXPECT_EQ(entries(dir), before);
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/sub"));
+}
+
 TEST_F(IoFiles, AtomicWriteRemovesItsTemporaryFileAfterAFailedWrite) {
     const std::string target = dir + "/r.kalder";
     ASSERT_TRUE(write_file_atomically(target, "old"));

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "export/xml_writer.hpp"
 
@@ -72,11 +74,43 @@ TEST(XmlWriter, ElementsCommentsAndIndentation) {
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
               "<a k=\"a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;\">\n"
               "  <b>\n"
-              "    <c x=\"1\" y=\"\t\xc3\xa9\n\"/>\n"
+              "    <c x=\"1\" y=\"&#9;\xc3\xa9&#10;\"/>\n"
               "    <!-- a- -b -->\n"
               "    <!-- a- - -b -->\n"
               "    <!-- ends- -->\n"
               "  </b>\n"
               "  <d/>\n"
               "</a>\n");
+}
+
+TEST(XmlWriter, WhiteSpaceInAttributesIsKeptAsCharacterReferences) {
+    // A parser turns raw tabs and line breaks in an attribute into blanks.
+    EXPECT_EQ(escape_attr("a\tb\nc\rd e"), "a&#9;b&#10;c&#13;d e");
+}
+
+TEST(XmlText, OnlyWhatXmlCanHold) {
+    const struct {
+        std::string_view text;
+        bool holds;
+    } cases[] = {
+        {"", true},
+        {"plain \"<&>]]>--'", true},
+        {"\t\n\r", true},
+        {"\x7f \xc2\x85 \xc2\xa0", true},                       // DEL, NEL, NBSP: XML Chars
+        {"\xef\xbf\xbd \xef\xbf\xbc \xf0\x9f\x98\x80", true},  // U+FFFD, U+FFFC, U+1F600
+        {"\xed\x9f\xbf \xee\x80\x80 \xf4\x8f\xbf\xbf", true},  // U+D7FF, U+E000, U+10FFFF
+        {std::string_view("a\0b", 3), false},
+        {"a\x01", false},
+        {"\x1b[31m", false},
+        {"\x0b\x0c", false},
+        {"\x1f", false},
+        {"\xef\xbf\xbe", false},      // U+FFFE
+        {"\xef\xbf\xbf", false},      // U+FFFF
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xff", false},                // no UTF-8
+        {"\xc3", false},                // cut short
+        {"\xc0\xaf", false},           // overlong
+        {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_xml_text(c.text), c.holds) << testing::PrintToString(std::string(c.text));
 }

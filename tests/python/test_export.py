@@ -1,6 +1,7 @@
 """Robot.export and Robot.fk_samples_json: the files, their refusals, and the
 simulators and URDF tools that read them."""
 
+import errno
 import json
 import math
 import os
@@ -13,7 +14,7 @@ import sys
 import numpy as np
 import pytest
 
-from kalder import ExportError, Robot
+from kalder import ExportError, Robot, errors
 from conftest import caps_address_space, joint, pose, raised
 
 trimesh = pytest.importorskip("trimesh")
@@ -223,9 +224,64 @@ def test_concurrent_exports_into_one_folder_each_write_whole_files(meshes, tmp_p
 def test_a_meshes_path_that_is_a_file_raises_oserror_and_writes_nothing(tmp_path):
     (tmp_path / "meshes").write_text("in the way")
     error = raised(lambda: Robot("r").export(str(tmp_path)))
-    assert type(error) is OSError
+    assert type(error) is errors.ExportWriteError and isinstance(error, OSError)
     assert str(error).startswith(str(tmp_path / "meshes") + ": ")
     assert sorted(p.name for p in tmp_path.iterdir()) == ["meshes"]
+
+
+def in_the_way(folder, name, kind):
+    """Puts a file or a directory where export wants to write."""
+    path = folder / name
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if kind == "dir":
+        path.mkdir()
+    else:
+        path.write_text("in the way")
+
+
+def read_only(folder):
+    folder.mkdir()
+    folder.chmod(0o555)
+
+
+# Root writes into read-only folders; a path through a file fails for anyone.
+@pytest.mark.parametrize("make, out, failing, code, text", [
+    (lambda t: in_the_way(t, "file", "file"), "file/out", "file/out/meshes", errno.ENOTDIR, "Not a directory"),
+    (lambda t: in_the_way(t, "out/r.urdf", "dir"), "out", "out/r.urdf", errno.EISDIR, "Is a directory"),
+    (lambda t: in_the_way(t, "out/r.fk.json", "dir"), "out", "out/r.fk.json", errno.EISDIR, "Is a directory"),
+    pytest.param(lambda t: read_only(t / "out"), "out", "out/meshes", errno.EACCES, "Permission denied",
+                 marks=pytest.mark.skipif(os.geteuid() == 0, reason="root writes into read-only folders")),
+], ids=["through a file", "urdf is a directory", "samples file is a directory", "read-only folder"])
+def test_a_failed_export_write_carries_its_errno_and_path(tmp_path, make, out, failing, code, text):
+    make(tmp_path)
+    error = raised(lambda: Robot("r").export(str(tmp_path / out), fk_samples=True))
+    assert isinstance(error, OSError)
+    assert (error.errno, error.filename) == (code, str(tmp_path / failing))
+    assert str(error) == error.args[0] == f"{tmp_path / failing}: {text} (os error {code})"
+
+
+FULL_DISK_SCRIPT = """
+import resource, signal, sys
+import kalder
+# A file-size limit fails the write itself part way, as a full disk does.
+signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+resource.setrlimit(resource.RLIMIT_FSIZE, (200, 200))
+try:
+    kalder.Robot("r").export(sys.argv[1])
+except OSError as error:
+    print(type(error).__name__, error.errno, error.filename, error, sep="|")
+"""
+
+
+def test_a_write_that_fails_part_way_carries_its_errno_and_leaves_no_temporary_file(tmp_path):
+    out = tmp_path / "out"
+    done = subprocess.run([sys.executable, "-c", FULL_DISK_SCRIPT, str(out)], env=python_env(),
+                          capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    failing = str(out / "r.xml")
+    assert done.stdout.rstrip("\n").split("|") == [
+        "ExportWriteError", str(errno.EFBIG), failing, f"{failing}: File too large (os error {errno.EFBIG})"]
+    assert [p.name for p in out.iterdir()] == ["meshes"]
 
 
 # ---- refusals

@@ -123,6 +123,73 @@ def test_a_target_that_names_a_directory_is_refused_leaving_nothing_behind(tmp_p
     assert (tmp_path / "arm.kalder").read_bytes() == before
 
 
+# ---- targets that are symbolic links
+
+
+def test_saving_through_a_link_keeps_the_link_and_replaces_the_file_it_points_to(tmp_path):
+    shared = tmp_path / "shared"
+    shared.mkdir()
+    Robot("old").save(shared / "robot.kalder")
+    (shared / "robot.kalder").chmod(0o640)
+    link = tmp_path / "robot.kalder"
+    link.symlink_to("shared/robot.kalder")
+    dangling = tmp_path / "later.kalder"
+    dangling.symlink_to("shared/later.kalder")
+    robot = Robot("new")
+    mesh = str(write_mesh(tmp_path / "part.stl"))
+    robot.add_geom(0, robot.add_asset(mesh))
+
+    robot.save(link)
+    Robot("later").save(dangling)  # as `echo > link` does: the file it points to is made
+    assert [os.readlink(link), os.readlink(dangling)] == ["shared/robot.kalder", "shared/later.kalder"]
+    assert stat.S_IMODE((shared / "robot.kalder").stat().st_mode) == 0o640
+    assert sorted(p.name for p in shared.iterdir()) == ["later.kalder", "robot.kalder"]
+    assert Robot.load(shared / "later.kalder")[0].name == "later"
+    # Mesh paths are stored relative to the file itself: it reads the same through the link or not.
+    assert '"path": "../part.stl"' in (shared / "robot.kalder").read_text()
+    for path in (link, shared / "robot.kalder"):
+        loaded, warnings = Robot.load(path)
+        assert (loaded.name, warnings, loaded.assets()[1]["path"]) == ("new", [], mesh)
+
+
+@pytest.mark.parametrize("links, message", [
+    ({"loop.kalder": "loop.kalder"}, "Too many levels of symbolic links (os error 40)"),
+    ({"loop.kalder": "other", "other": "loop.kalder"}, "Too many levels of symbolic links (os error 40)"),
+    ({"loop.kalder": "gone/robot.kalder"}, "No such file or directory (os error 2)"),
+    ({"loop.kalder": "taken"}, "Is a directory (os error 21)"),
+])
+def test_saving_through_a_link_that_leads_nowhere_is_refused_leaving_it_as_it_was(tmp_path, links, message):
+    (tmp_path / "taken").mkdir()
+    for name, target in links.items():
+        (tmp_path / name).symlink_to(target)
+    error = raised(lambda: Robot("arm").save(tmp_path / "loop.kalder"))
+    assert type(error) is errors.FileError
+    assert str(error) == f"{tmp_path / 'loop.kalder'}: {message}"
+    assert sorted(p.name for p in tmp_path.iterdir()) == sorted([*links, "taken"])
+    assert all(os.readlink(tmp_path / name) == target for name, target in links.items())
+
+
+def test_exporting_over_links_writes_the_files_they_point_to(tmp_path):
+    out, kept = tmp_path / "out", tmp_path / "kept"
+    (out / "meshes").mkdir(parents=True)
+    kept.mkdir()
+    (kept / "arm.xml").write_text("old")
+    (out / "arm.xml").symlink_to("../kept/arm.xml")
+    (out / "arm.urdf").symlink_to(kept / "arm.urdf")  # dangling, absolute
+    (out / "meshes" / "tetra.stl").symlink_to(kept / "tetra.stl")
+    robot = Robot("arm")
+    robot.set_link_material(0, "PLA")
+    robot.add_geom(0, robot.add_asset(str(write_mesh(tmp_path / "tetra.stl"))))
+
+    written = robot.export(str(out))
+    assert [p.relative_to(out).as_posix() for p in written] == ["arm.xml", "arm.urdf", "meshes/tetra.stl"]
+    assert all(p.is_symlink() for p in written)
+    assert sorted(p.name for p in kept.iterdir()) == ["arm.urdf", "arm.xml", "tetra.stl"]
+    assert (kept / "arm.xml").read_text().startswith("<?xml")
+    assert '<robot name="arm">' in (kept / "arm.urdf").read_text()
+    assert (kept / "tetra.stl").stat().st_size == 84 + 50 * 4
+
+
 # ---- mesh paths that are not regular files
 
 
