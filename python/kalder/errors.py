@@ -22,6 +22,7 @@ __all__ = [
     "CannotReparentRoot",
     "MaterialInUse",
     "MovableJointOnRootPath",
+    "IdsExhausted",
 ]
 
 
@@ -86,3 +87,7 @@ class MaterialInUse(EditError):
 
 class MovableJointOnRootPath(EditError):
     """Changing the root would reverse a movable joint."""
+
+
+class IdsExhausted(EditError):
+    """The document's id counter has no id left to give a new record."""

@@ -241,21 +241,27 @@ def test_add_link_refused_after_registration_keeps_no_asset(tmp_path):
 
 
 @pytest.mark.parametrize(
-    "edit",
+    "counter, edit",
     [
-        lambda robot, path: robot.add_asset(path),
-        lambda robot, path: robot.add_geom(0, 0),
-        lambda robot, path: robot.add_link("a", 0, joint("ja"), mesh=path),
-        lambda robot, path: robot.add_link("a", 0, joint("ja")),
+        (4294967295, lambda robot, path: robot.add_asset(path)),
+        (4294967295, lambda robot, path: robot.add_geom(0, 0)),
+        (4294967295, lambda robot, path: robot.add_link("a", 0, joint("ja"), mesh=path)),
+        (4294967295, lambda robot, path: robot.add_link("a", 0, joint("ja"))),
+        # One id left: the asset, or the link, takes it and the next finds none.
+        (4294967294, lambda robot, path: robot.add_link("a", 0, joint("ja"), mesh=path)),
+        (4294967294, lambda robot, path: robot.add_link("a", 0, joint("ja"))),
     ],
-    ids=["add_asset", "add_geom", "add_link with mesh", "add_link"],
+    ids=["add_asset", "add_geom", "add_link with mesh", "add_link", "add_link with mesh, one id left",
+         "add_link, one id left"],
 )
-def test_an_exhausted_id_counter_panics_and_changes_nothing(tmp_path, edit):
+def test_an_exhausted_id_counter_is_refused_and_changes_nothing(tmp_path, capfd, counter, edit):
     path = write_mesh(tmp_path / "part.stl")
-    text = Robot("arm").to_json().replace('"next_id": 1\n', '"next_id": 4294967295\n')
+    text = Robot("arm").to_json().replace('"next_id": 1\n', f'"next_id": {counter}\n')
     robot = Robot.from_json(text)
-    assert robot.next_id == 4294967295
+    assert robot.next_id == counter
+    capfd.readouterr()
     error = unchanged_by(robot, lambda: edit(robot, path))
-    assert type(error).__name__ == "PanicException"
-    assert not isinstance(error, Exception)
+    assert type(error) is errors.IdsExhausted
+    assert isinstance(error, errors.EditError)
     assert str(error) == "more than u32::MAX ids in one document"
+    assert capfd.readouterr().err == ""
