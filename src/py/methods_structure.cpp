@@ -28,7 +28,8 @@ Rgba narrowed(const std::array<double, 4>& color) {
 struct add_link
     : RobotMethod<"add_link", Access::Exclusive,
                   Params<Required<"name", arg::Text>, Required<"parent", LinkArg>, Required<"joint", arg::Object>,
-                         KeywordOnly<"mesh", arg::NoneOr<arg::Path>>, KeywordOnly<"scale", arg::Or<arg::F64, 1.0>>,
+                         KeywordOnly<"mesh", arg::NoneOr<arg::Path>>,
+                         KeywordOnly<"scale", arg::Or<arg::FiniteF64, 1.0>>,
                          KeywordOnly<"fix_up", arg::Object>, KeywordOnly<"material", MaybeText>>> {
     static constexpr const char* doc =
         "`AddLink`: a new link under `parent` with `joint` as its parent joint\n"

@@ -1,7 +1,6 @@
 #include "py/py_values.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -67,13 +66,9 @@ PyResult<DocValue> int_to_doc_value(PyObject* object) {
 }
 
 PyResult<DocValue> float_to_doc_value(PyObject* object) {
-    double value = PyFloat_AsDouble(object);
-    if (value == -1.0 && PyErr_Occurred()) return fail_pending();
-    if (!std::isfinite(value)) {
-        const char* text = std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf";
-        return fail(make_error(PyExc_ValueError, std::string(text) + " is not a finite number"));
-    }
-    return DocValue::from_double(value);
+    auto value = extract_finite_f64(object);
+    if (!value) return fail(std::move(value.error()));
+    return DocValue::from_double(*value);
 }
 
 // Entry by entry in the dict's own order; a later key with the same text

@@ -1,6 +1,7 @@
 """Mesh assets: add_asset registers a file on the document, set_asset
 re-reads one through a command, add_link(mesh=...) registers on the copy."""
 
+import math
 import os
 import pathlib
 
@@ -211,6 +212,32 @@ def test_set_asset_mesh_argument_note():
     error = raised(lambda: Robot("arm").set_asset(-1, {}))
     assert type(error) is OverflowError
     assert error.__notes__ == ["while processing 'mesh'"]
+
+
+# ---- a scale every entry that stores one must refuse
+
+
+@pytest.mark.parametrize("value, text", [(math.inf, "inf"), (-math.inf, "-inf"), (math.nan, "NaN")])
+@pytest.mark.parametrize(
+    "store, note",
+    [
+        (lambda robot, path, scale: robot.add_asset(path, scale=scale), "scale"),
+        (lambda robot, path, scale: robot.add_link("a", 0, joint("ja"), mesh=path, scale=scale), "scale"),
+        (lambda robot, path, scale: robot.set_asset(1, {"path": str(path), "scale": scale}), None),
+    ],
+    ids=["add_asset", "add_link with mesh", "set_asset"],
+)
+def test_a_scale_that_is_not_finite_is_refused_before_anything_is_registered(tmp_path, store, note, value, text):
+    path = write_mesh(tmp_path / "part.stl")
+    robot = Robot("arm")
+    robot.add_link("base", 0, joint("jb"), mesh=path)  # asset m1, used by a geom so that a save keeps it
+    error = unchanged_by(robot, lambda: store(robot, path, value))
+    assert type(error) is ValueError
+    assert str(error) == f"{text} is not a finite number"
+    assert getattr(error, "__notes__", None) == ([f"while processing '{note}'"] if note else None)
+    # What is left saves and reads back.
+    robot.save(tmp_path / "arm.kalder")
+    assert Robot.load(tmp_path / "arm.kalder")[0].assets() == robot.assets()
 
 
 # ---- add_link with a mesh
