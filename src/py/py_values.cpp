@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "core/rotation_check.hpp"
 #include "py/convert.hpp"
 #include "py/dict_items.hpp"
 
@@ -209,7 +210,13 @@ PyResult<Joint> joint_arg(PyObject* object) {
 }
 
 PyResult<std::optional<Quat>> parse_fix_up(PyObject* object) {
-    return optional_value_arg(object, "fix_up", vec4_from_value);
+    auto fix_up = optional_value_arg(object, "fix_up", vec4_from_value);
+    // Registering stores the rotation without validating the document, so
+    // the rule validation holds stored fix-ups to is applied here.
+    if (fix_up && *fix_up && has_zero_length(**fix_up)) {
+        return fail(make_error(PyExc_ValueError, zero_length_rotation("fix_up").message));
+    }
+    return fix_up;
 }
 
 }  // namespace kalder
