@@ -23,6 +23,7 @@ __all__ = [
     "CannotReparentRoot",
     "MaterialInUse",
     "MovableJointOnRootPath",
+    "IdsExhausted",
 ]
 
 
@@ -87,6 +88,10 @@ class MaterialInUse(EditError):
 
 class MovableJointOnRootPath(EditError):
     """Changing the root would reverse a movable joint."""
+
+
+class IdsExhausted(EditError):
+    """The document's id counter has no id left to give a new record."""
 
 
 class ExportWriteError(OSError):

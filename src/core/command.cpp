@@ -38,8 +38,12 @@ EditOutcome on_found(std::expected<Record*, CommandError> record, Change&& chang
 CommandResult change(Robot& robot, AddLink&& c) {
     if (auto found = find_link(robot, c.parent); !found) return std::unexpected(std::move(found.error()));
     // The link takes the lower id, its joint the next one.
-    const LinkId link_id{allocate_id(robot)};
-    const JointId joint_id{allocate_id(robot)};
+    const auto link_number = allocate_id(robot);
+    if (!link_number) return std::unexpected(CommandError::ids_exhausted(link_number.error()));
+    const auto joint_number = allocate_id(robot);
+    if (!joint_number) return std::unexpected(CommandError::ids_exhausted(joint_number.error()));
+    const LinkId link_id{*link_number};
+    const JointId joint_id{*joint_number};
     c.joint.parent = c.parent;
     c.joint.child = link_id;
     robot.links.emplace(link_id, std::move(c.link));

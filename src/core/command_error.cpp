@@ -12,6 +12,7 @@ std::string_view command_error_name(CommandErrorKind kind) {
         case CommandErrorKind::CannotReparentRoot: return "CannotReparentRoot";
         case CommandErrorKind::MaterialInUse: return "MaterialInUse";
         case CommandErrorKind::MovableJointOnRootPath: return "MovableJointOnRootPath";
+        case CommandErrorKind::IdsExhausted: return "IdsExhausted";
     }
     return "InvalidDocument";
 }
@@ -61,6 +62,10 @@ CommandError CommandError::movable_joint_on_root_path(JointId joint) {
     return {CommandErrorKind::MovableJointOnRootPath,
             "cannot change the root across movable joint " + to_string(joint) +
                 "; only fixed joints can be reversed"};
+}
+
+CommandError CommandError::ids_exhausted(const IdsExhausted& exhausted) {
+    return {CommandErrorKind::IdsExhausted, exhausted.message()};
 }
 
 }  // namespace kalder

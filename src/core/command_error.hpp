@@ -20,6 +20,7 @@ enum class CommandErrorKind : std::uint8_t {
     CannotReparentRoot,
     MaterialInUse,
     MovableJointOnRootPath,
+    IdsExhausted,
 };
 
 // The variant's name, as spelled by the exception classes.
@@ -38,6 +39,7 @@ struct CommandError {
     static CommandError cannot_reparent_root();
     static CommandError material_in_use(std::string_view name, LinkId link);
     static CommandError movable_joint_on_root_path(JointId joint);
+    static CommandError ids_exhausted(const IdsExhausted& exhausted);
 
     friend bool operator==(const CommandError&, const CommandError&) = default;
 };

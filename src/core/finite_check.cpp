@@ -6,12 +6,11 @@
 
 #include "core/finite.hpp"
 #include "core/validate.hpp"
+#include "core/value_labels.hpp"
 
 namespace kalder {
 
 namespace {
-
-std::string of_link(LinkId link) { return " of link " + to_string(link); }
 
 // Walks the document in file order and stops at the first non-finite number.
 class FiniteCheck {
@@ -24,11 +23,11 @@ public:
             if (check_joint(id, joint)) return found_;
         }
         for (const auto& [id, frame] : robot.frames) {
-            if (require(is_finite(frame.pose), "pose of frame " + to_string(id))) return found_;
+            if (require(is_finite(frame.pose), "pose" + of_frame(id))) return found_;
         }
         for (const auto& [id, asset] : robot.assets) {
-            if (require(is_finite(asset.scale), "scale of mesh " + to_string(id)) ||
-                require(!asset.fix_up || all_finite(*asset.fix_up), "fix_up of mesh " + to_string(id))) {
+            if (require(is_finite(asset.scale), "scale" + of_mesh(id)) ||
+                require(!asset.fix_up || all_finite(*asset.fix_up), "fix_up" + of_mesh(id))) {
                 return found_;
             }
         }
@@ -51,23 +50,22 @@ private:
 
     bool check_geoms(LinkId link, const std::vector<Geom>& geoms) {
         for (const Geom& g : geoms) {
-            std::string of_geom = " of geom " + to_string(g.id) + of_link(link);
-            if (require(is_finite(g.pose), "pose" + of_geom)) return true;
+            if (require(is_finite(g.pose), "pose" + of_geom(link, g.id))) return true;
         }
         return false;
     }
 
-    bool check_primitive(const std::string& of_primitive, const Primitive& primitive) {
+    bool check_primitive(const std::string& whose, const Primitive& primitive) {
         auto check_shape = [&](const auto& shape) {
-            if (require(is_finite(shape.pose), "pose" + of_primitive)) return true;
+            if (require(is_finite(shape.pose), "pose" + whose)) return true;
             using T = std::decay_t<decltype(shape)>;
             if constexpr (std::is_same_v<T, Box>) {
-                return require(all_finite(shape.size), "size" + of_primitive);
+                return require(all_finite(shape.size), "size" + whose);
             } else if constexpr (std::is_same_v<T, Sphere>) {
-                return require(is_finite(shape.radius), "radius" + of_primitive);
+                return require(is_finite(shape.radius), "radius" + whose);
             } else {
-                return require(is_finite(shape.radius), "radius" + of_primitive) ||
-                       require(is_finite(shape.length), "length" + of_primitive);
+                return require(is_finite(shape.radius), "radius" + whose) ||
+                       require(is_finite(shape.length), "length" + whose);
             }
         };
         return std::visit(check_shape, primitive);
@@ -76,8 +74,7 @@ private:
     bool check_collision(LinkId link, const CollisionPolicy& collision) {
         if (const auto* primitives = std::get_if<Primitives>(&collision)) {
             for (std::size_t i = 0; i < primitives->items.size(); ++i) {
-                std::string of_primitive = " of collision primitive " + std::to_string(i) + of_link(link);
-                if (check_primitive(of_primitive, primitives->items[i])) return true;
+                if (check_primitive(of_primitive(link, i), primitives->items[i])) return true;
             }
         }
         if (const auto* meshes = std::get_if<Meshes>(&collision)) return check_geoms(link, meshes->items);
@@ -103,15 +100,15 @@ private:
     }
 
     bool check_joint(JointId id, const Joint& joint) {
-        std::string of_joint = " of joint " + to_string(id);
+        const std::string whose = of_joint(id);
         const Limits* l = joint.limits ? &*joint.limits : nullptr;
         const Dynamics& d = joint.dynamics;
-        return require(is_finite(joint.origin), "origin" + of_joint) ||
-               require(all_finite(joint.axis), "axis" + of_joint) ||
+        return require(is_finite(joint.origin), "origin" + whose) ||
+               require(all_finite(joint.axis), "axis" + whose) ||
                require(!l || (is_finite(l->lower) && is_finite(l->upper) && is_finite(l->effort) &&
                               is_finite(l->velocity)),
-                       "limits" + of_joint) ||
-               require(is_finite(d.damping) && is_finite(d.friction) && is_finite(d.armature), "dynamics" + of_joint);
+                       "limits" + whose) ||
+               require(is_finite(d.damping) && is_finite(d.friction) && is_finite(d.armature), "dynamics" + whose);
     }
 };
 

@@ -13,6 +13,8 @@ std::string IdParseError::message() const {
     return out;
 }
 
+std::string IdsExhausted::message() const { return "more than u32::MAX ids in one document"; }
+
 void append_id_text(std::string& out, char prefix, std::uint32_t value) {
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

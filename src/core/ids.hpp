@@ -33,6 +33,12 @@ struct IdParseError {
     std::string message() const;
 };
 
+// The one id counter of a document has no id left to hand out: every id up
+// to 4294967294 is taken, since 4294967295 marks the end of the range.
+struct IdsExhausted {
+    std::string message() const;
+};
+
 // Appends the text form (prefix and decimal number) to `out`.
 void append_id_text(std::string& out, char prefix, std::uint32_t value);
 std::string id_text(char prefix, std::uint32_t value);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/finite.hpp"
+
 namespace kalder {
 
 Vec3 rotate(const Quat& r, const Vec3& v) {
@@ -28,9 +30,19 @@ Quat quat_mul(const Quat& a, const Quat& b) {
             a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
 }
 
+double reciprocal_length(const Quat& q) {
+    return 1.0 / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+}
+
 Quat normalize(const Quat& q) {
-    const double n = 1.0 / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    const double n = reciprocal_length(q);
     return {q[0] * n, q[1] * n, q[2] * n, q[3] * n};
+}
+
+bool has_zero_length(const Quat& q) {
+    // Only a zero sum of squares makes the factor infinite; a NaN or an
+    // infinity among the components is another fault, reported as such.
+    return all_finite(q) && !std::isfinite(reciprocal_length(q));
 }
 
 Pose compose(const Pose& a, const Pose& b) {
@@ -43,7 +55,7 @@ Pose compose(const Pose& a, const Pose& b) {
 
 Pose inverse(const Pose& p) {
     const Quat& q = p.r;
-    const double n = 1.0 / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    const double n = reciprocal_length(q);
     Pose out;
     out.r = {-q[0] * n, -q[1] * n, -q[2] * n, q[3] * n};
     const Vec3 moved = rotate(out.r, p.t);

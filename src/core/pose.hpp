@@ -23,8 +23,13 @@ Vec3 rotate(const Quat& r, const Vec3& v);
 Vec3 transform_point(const Pose& p, const Vec3& v);
 // Hamilton product a ⊗ b, not normalised.
 Quat quat_mul(const Quat& a, const Quat& b);
+// 1 / sqrt(x² + y² + z² + w²), the factor every normalisation scales by.
+double reciprocal_length(const Quat& q);
 // Scales by the reciprocal length, formed once; no guard against zero.
 Quat normalize(const Quat& q);
+// A finite rotation that normalising cannot make a unit one, because its
+// length is zero or so short that its squares underflow to zero.
+bool has_zero_length(const Quat& q);
 // Applies b first, then a; the quaternion is renormalised.
 Pose compose(const Pose& a, const Pose& b);
 // The normalised conjugate and the negated, rotated translation.

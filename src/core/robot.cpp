@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/command_error.hpp"
-#include "core/internal_error.hpp"
 
 namespace kalder {
 
@@ -50,14 +49,15 @@ bool id_in_use(const Robot& robot, std::uint32_t id) {
 
 }  // namespace
 
-std::uint32_t allocate_id(Robot& robot) {
+std::expected<std::uint32_t, IdsExhausted> allocate_id(Robot& robot) {
     // A document read from a file keeps the counter it stored; an id that is
     // already taken there is passed over so that no record is overwritten.
-    for (;;) {
-        if (robot.next_id == 0xFFFFFFFFu) throw InternalError("more than u32::MAX ids in one document");
-        const std::uint32_t id = robot.next_id++;
-        if (!id_in_use(robot, id)) return id;
+    for (std::uint32_t id = robot.next_id; id != 0xFFFFFFFFu; ++id) {
+        if (id_in_use(robot, id)) continue;
+        robot.next_id = id + 1;
+        return id;
     }
+    return std::unexpected(IdsExhausted{});
 }
 
 std::optional<JointId> parent_joint_of(const Robot& robot, LinkId link) {

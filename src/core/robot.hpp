@@ -180,9 +180,9 @@ MaterialMap default_materials();
 // A new document: one root link l0 "base_link", the default materials, next_id 1.
 Robot new_robot(std::string name);
 
-// Hands out next_id and advances it; throws InternalError when the counter
-// would pass the 32-bit range.
-std::uint32_t allocate_id(Robot& robot);
+// Hands out next_id and advances it past the id handed out, passing over ids
+// already in use; IdsExhausted, with the counter unchanged, when no id is left.
+std::expected<std::uint32_t, IdsExhausted> allocate_id(Robot& robot);
 
 // A joint hanging below a link.
 struct ChildJoint {

@@ -9,6 +9,8 @@
 
 #include "core/finite.hpp"
 #include "core/json_number.hpp"
+#include "core/rotation_check.hpp"
+#include "core/value_labels.hpp"
 
 namespace kalder {
 
@@ -102,13 +104,13 @@ ValidationIssue unordered_limits(JointId joint, double lower, double upper) {
                                             plain_f64_text(lower) + " > " + plain_f64_text(upper)};
 }
 
-ValidationIssue limits_not_finite(JointId joint) { return not_finite_issue("limits of joint " + to_string(joint)); }
+ValidationIssue limits_not_finite(JointId joint) { return not_finite_issue("limits" + of_joint(joint)); }
 ValidationIssue density_not_finite(std::string_view material) {
     return not_finite_issue("density of material " + quoted(material));
 }
 
 ValidationIssue geom_color_not_finite(LinkId link, GeomId geom) {
-    return not_finite_issue("color of geom " + to_string(geom) + " of link " + to_string(link));
+    return not_finite_issue("color" + of_geom(link, geom));
 }
 ValidationIssue material_color_not_finite(std::string_view material) {
     return not_finite_issue("color of material " + quoted(material));
@@ -294,7 +296,7 @@ ValidationIssue not_finite_issue(std::string what) {
     return {IssueKind::NotFinite, std::move(what) + " is not a finite number"};
 }
 
-ValidationIssue origin_not_finite(JointId joint) { return not_finite_issue("origin of joint " + to_string(joint)); }
+ValidationIssue origin_not_finite(JointId joint) { return not_finite_issue("origin" + of_joint(joint)); }
 
 bool is_identifier_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
@@ -321,6 +323,7 @@ std::vector<ValidationIssue> validation_errors(const Robot& robot) {
     check_material_densities(robot, issues);
     check_joints_numbers(robot, issues);
     check_colors(robot, issues);
+    check_rotation_lengths(robot, issues);
     return issues;
 }
 

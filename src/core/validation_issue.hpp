@@ -24,6 +24,7 @@ enum class IssueKind : std::uint8_t {
     MissingLimits,
     UnorderedLimits,
     NotFinite,
+    ZeroLengthRotation,
 };
 
 struct ValidationIssue {

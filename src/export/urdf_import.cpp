@@ -98,7 +98,9 @@ public:
     UrdfImportResult run(const urdf::Model& model) {
         robot_ = new_robot(model.name.empty() ? std::string("robot") : model.name);
         robot_.links.clear();  // the start's base_link is no part of the result
-        for (const urdf::Link& link : model.links) add_link(link);
+        for (const urdf::Link& link : model.links) {
+            if (auto added = add_link(link); !added) return Failure(std::move(added.error()));
+        }
         for (const urdf::Joint& joint : model.joints) {
             if (auto added = add_joint(joint); !added) return Failure(std::move(added.error()));
         }
@@ -124,8 +126,10 @@ private:
     MeshReuse mesh_reuse_;
     MeshReads mesh_reads_;
 
-    void add_link(const urdf::Link& source) {
-        const LinkId id{take_import_id(robot_)};
+    std::expected<void, UrdfImportError> add_link(const urdf::Link& source) {
+        const auto number = take_import_id(robot_);
+        if (!number) return Failure(number.error());
+        const LinkId id{*number};
         link_ids_[source.name] = id;
         Link link{source.name, {}, NoCollision{}, Computed{}, std::nullopt};
         ImportContext context{urdf_dir_, packages_, source.name, mesh_reuse_, mesh_reads_};
@@ -136,8 +140,10 @@ private:
                 warnings_.emplace_back(urdf_warning::VisualDropped{source.name, primitive_kind(*primitive)});
                 continue;
             }
-            ImportedMesh imported = import_mesh_ref(context, std::get<urdf::MeshShape>(visual.geometry),
-                                                    visual.origin, robot_, warnings_);
+            auto mesh = import_mesh_ref(context, std::get<urdf::MeshShape>(visual.geometry), visual.origin, robot_,
+                                        warnings_);
+            if (!mesh) return Failure(mesh.error());
+            ImportedMesh& imported = *mesh;
             if (visual.color) {
                 const auto& c = *visual.color;
                 imported.geom.color =
@@ -153,13 +159,16 @@ private:
             if (auto primitive = primitive_of(collision.geometry, pose_from_origin(collision.origin))) {
                 primitives.items.push_back(std::move(*primitive));
             } else {
-                collision_meshes.push_back(import_mesh_ref(context, std::get<urdf::MeshShape>(collision.geometry),
-                                                           collision.origin, robot_, warnings_));
+                auto mesh = import_mesh_ref(context, std::get<urdf::MeshShape>(collision.geometry), collision.origin,
+                                            robot_, warnings_);
+                if (!mesh) return Failure(mesh.error());
+                collision_meshes.push_back(std::move(*mesh));
             }
         }
         link.collision = collision_policy(source.name, visual_meshes, collision_meshes, std::move(primitives));
         link.inertial = inertial_spec(source, !link.visuals.empty());
         robot_.links.emplace(id, std::move(link));
+        return {};
     }
 
     CollisionPolicy collision_policy(const std::string& link, const std::vector<ImportedMesh>& visuals,
@@ -213,7 +222,9 @@ private:
         if (source.mimic_joint) warnings_.emplace_back(urdf_warning::MimicDropped{source.name, *source.mimic_joint});
         if (source.safety_controller) warnings_.emplace_back(urdf_warning::SafetyControllerDropped{source.name});
 
-        const JointId id{take_import_id(robot_)};
+        const auto number = take_import_id(robot_);
+        if (!number) return Failure(number.error());
+        const JointId id{*number};
         std::optional<Limits> limits;
         if (kind == JointKind::Revolute || kind == JointKind::Prismatic) {
             const urdf::JointLimit& l = source.limit;

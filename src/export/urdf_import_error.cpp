@@ -31,6 +31,7 @@ struct ErrorText {
         return "more than one root link: " + joined(e.names);
     }
     std::string operator()(const urdf_error::Validation& e) const { return e.issue.message; }
+    std::string operator()(const IdsExhausted& e) const { return e.message(); }
 };
 
 struct WarningText {

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/ids.hpp"
 #include "core/validation_issue.hpp"
 
 namespace kalder {
@@ -37,7 +38,7 @@ struct Validation {
 
 using UrdfImportError =
     std::variant<urdf_error::Io, urdf_error::Parse, urdf_error::UnsupportedJoint, urdf_error::MissingLink,
-                 urdf_error::NoRoot, urdf_error::SeveralRoots, urdf_error::Validation>;
+                 urdf_error::NoRoot, urdf_error::SeveralRoots, urdf_error::Validation, IdsExhausted>;
 
 namespace urdf_warning {
 struct MimicDropped {

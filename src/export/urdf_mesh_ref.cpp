@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include "core/internal_error.hpp"
 #include "core/paths.hpp"
 #include "io/fnv_files.hpp"
 
@@ -67,10 +66,8 @@ ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view ur
     return {join_path(urdf_dir, filename), std::nullopt};
 }
 
-std::uint32_t take_import_id(Robot& robot) {
-    if (robot.next_id == std::numeric_limits<std::uint32_t>::max()) {
-        throw InternalError("more than u32::MAX ids in one document");
-    }
+std::expected<std::uint32_t, IdsExhausted> take_import_id(Robot& robot) {
+    if (robot.next_id == std::numeric_limits<std::uint32_t>::max()) return std::unexpected(IdsExhausted{});
     return robot.next_id++;
 }
 
@@ -84,8 +81,9 @@ Quat quat_from_urdf_rpy(const Vec3& rpy) {
 
 Pose pose_from_origin(const urdf::Origin& origin) { return Pose{origin.xyz, quat_from_urdf_rpy(origin.rpy)}; }
 
-ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh, const urdf::Origin& origin,
-                             Robot& robot, std::vector<UrdfImportWarning>& warnings) {
+std::expected<ImportedMesh, IdsExhausted> import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh,
+                                                          const urdf::Origin& origin, Robot& robot,
+                                                          std::vector<UrdfImportWarning>& warnings) {
     ResolvedMeshPath resolved = resolve_mesh_uri(mesh.filename, context.urdf_dir, context.packages);
     if (resolved.package_not_found) warnings.emplace_back(std::move(*resolved.package_not_found));
 
@@ -103,7 +101,9 @@ ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh
     if (auto reused = context.mesh_reuse.find(key); reused != context.mesh_reuse.end()) {
         mesh_id = reused->second;
     } else {
-        mesh_id = MeshId{take_import_id(robot)};
+        const auto number = take_import_id(robot);
+        if (!number) return std::unexpected(number.error());
+        mesh_id = MeshId{*number};
         new_asset = mesh_id;
         robot.assets.emplace(mesh_id, MeshAsset{resolved.path, 0, scale, std::nullopt});
         context.mesh_reuse.emplace(std::move(key), mesh_id);
@@ -111,7 +111,9 @@ ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh
     context.reads.paths.push_back(resolved.path);
     context.reads.references.push_back(
         MeshReads::Reference{new_asset, warnings.size(), std::string(context.link), mesh.filename});
-    const GeomId geom_id{take_import_id(robot)};
+    const auto geom_number = take_import_id(robot);
+    if (!geom_number) return std::unexpected(geom_number.error());
+    const GeomId geom_id{*geom_number};
     return ImportedMesh{Geom{geom_id, mesh_id, pose_from_origin(origin), std::nullopt}, std::move(resolved.path),
                         scale};
 }

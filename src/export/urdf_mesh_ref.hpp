@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,8 +37,8 @@ Pose pose_from_origin(const urdf::Origin& origin);
 
 // The next id of a document the import builds: every id in it comes from
 // its counter, so none is in use and none needs the search of allocate_id.
-// Passing the 32-bit range is an internal failure.
-std::uint32_t take_import_id(Robot& robot);
+// IdsExhausted, with the counter unchanged, past the 32-bit range.
+std::expected<std::uint32_t, IdsExhausted> take_import_id(Robot& robot);
 
 // The mesh asset of each (path, scale bits) met so far in one import.
 using MeshReuse = std::map<std::pair<std::string, std::uint64_t>, MeshId>;
@@ -71,11 +72,13 @@ struct ImportedMesh {
 
 // Resolves the reference, creates or reuses its asset and makes the geom,
 // attached to no link yet. Ids come from the document's counter: a new
-// asset's first, then the geom's. Never fails: what it cannot honour becomes
-// a warning (package not found, non-uniform scale; mesh not found once the
-// file is read). The file's read is added to the context's reads.
-ImportedMesh import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh, const urdf::Origin& origin,
-                             Robot& robot, std::vector<UrdfImportWarning>& warnings);
+// asset's first, then the geom's. Fails only when the counter has no id
+// left; what else it cannot honour becomes a warning (package not found,
+// non-uniform scale; mesh not found once the file is read). The file's read
+// is added to the context's reads.
+std::expected<ImportedMesh, IdsExhausted> import_mesh_ref(ImportContext& context, const urdf::MeshShape& mesh,
+                                                          const urdf::Origin& origin, Robot& robot,
+                                                          std::vector<UrdfImportWarning>& warnings);
 
 // Reads and hashes the file of every reference, as if each had been read
 // where it stands: a new asset takes the hash of its file (0 when it cannot

@@ -101,9 +101,8 @@ std::string fmt_num(double value) {
 std::string fmt_vec3(const Vec3& v) { return fmt_num(v[0]) + ' ' + fmt_num(v[1]) + ' ' + fmt_num(v[2]); }
 
 std::string fmt_quat_wxyz(const Quat& q) {
-    const auto [x, y, z, w] = q;
-    const double s = 1.0 / std::sqrt(x * x + y * y + z * z + w * w);
-    return fmt_num(w * s) + ' ' + fmt_num(x * s) + ' ' + fmt_num(y * s) + ' ' + fmt_num(z * s);
+    const auto [x, y, z, w] = normalize(q);
+    return fmt_num(w) + ' ' + fmt_num(x) + ' ' + fmt_num(y) + ' ' + fmt_num(z);
 }
 
 }  // namespace kalder

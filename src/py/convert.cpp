@@ -1,5 +1,6 @@
 #include "py/convert.hpp"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -87,6 +88,17 @@ PyResult<double> extract_f64(PyObject* object) {
     const double value = PyFloat_AsDouble(object);
     if (value == -1.0 && PyErr_Occurred()) return fail_pending();
     return value;
+}
+
+PyResult<double> extract_finite_f64(PyObject* object) {
+    auto value = extract_f64(object);
+    if (value && !std::isfinite(*value)) return fail(not_a_finite_number(*value));
+    return value;
+}
+
+PyError not_a_finite_number(double value) {
+    const char* text = std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf";
+    return make_error(PyExc_ValueError, std::string(text) + " is not a finite number");
 }
 
 PyResult<bool> extract_bool(PyObject* object) {

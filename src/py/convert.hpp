@@ -43,6 +43,10 @@ PyResult<std::string> extract_string(PyObject* object);
 PyResult<std::string> utf8_text(PyObject* text);
 // The interpreter's float conversion (__float__, __index__).
 PyResult<double> extract_f64(PyObject* object);
+// The same, refusing NaN and the infinities with not_a_finite_number.
+PyResult<double> extract_finite_f64(PyObject* object);
+// ValueError "{} is not a finite number" with "NaN", "inf" or "-inf".
+PyError not_a_finite_number(double value);
 // Exactly True or False (a NumPy boolean through its truth value).
 PyResult<bool> extract_bool(PyObject* object);
 // A str or os.PathLike giving a str, encoded with the file-system encoding;
@@ -92,6 +96,12 @@ struct Text {
 struct F64 {
     using type = double;
     static PyResult<type> convert(PyObject* object) { return extract_f64(object); }
+};
+
+// A number stored in the document, where no NaN or infinity may go.
+struct FiniteF64 {
+    using type = double;
+    static PyResult<type> convert(PyObject* object) { return extract_finite_f64(object); }
 };
 
 struct Bool {

@@ -23,6 +23,12 @@ PyResult<PyRef> apply_edit_returning_none(Robot& document, Command command) {
     return PyRef::none();
 }
 
+PyResult<std::uint32_t> take_id(Robot& document) {
+    auto id = allocate_id(document);
+    if (!id) return fail(edit_error_to_py(CommandError::ids_exhausted(id.error())));
+    return *id;
+}
+
 PyError edit_error_to_py(CommandError error) {
     return raise_named(command_error_name(error.kind), std::move(error.message));
 }

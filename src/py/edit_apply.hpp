@@ -4,6 +4,7 @@
 // the kalder.errors class named after the command error's variant.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "core/command.hpp"
@@ -22,6 +23,10 @@ PyResult<std::optional<LinkId>> apply_edit(Robot& document, Command command);
 PyResult<std::optional<LinkId>> apply_to_copy(Robot& document, Robot copy, Command command);
 // The same for the methods that return None on success.
 PyResult<PyRef> apply_edit_returning_none(Robot& document, Command command);
+
+// The next id of the document's counter (allocate_id); when none is left,
+// the IdsExhausted edit error, the counter unchanged.
+PyResult<std::uint32_t> take_id(Robot& document);
 
 // The exception of the class named after the error's variant, carrying its
 // message; when kalder.errors cannot give it, the failure that prevented it.

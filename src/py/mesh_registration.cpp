@@ -5,6 +5,7 @@
 
 #include "io/fnv.hpp"
 #include "core/paths.hpp"
+#include "py/edit_apply.hpp"
 
 namespace kalder {
 namespace {
@@ -54,10 +55,13 @@ PyResult<MeshId> register_mesh_asset(Robot& document, std::string_view path, dou
     if (!file) return fail(std::move(file.error()));
     MeshAsset asset{std::move(file->path), file->content_hash, scale, fix_up};
     // add_asset registers on the document itself, so a failure to store the
-    // asset (the id counter exhausted, memory) must leave the counter as it was.
+    // asset must leave the counter as it was (take_id leaves it when no id
+    // is left; a failure to allocate memory is undone here).
     const std::uint32_t counter_before = document.next_id;
+    auto number = take_id(document);
+    if (!number) return fail(std::move(number.error()));
     try {
-        const MeshId id{allocate_id(document)};
+        const MeshId id{*number};
         document.assets.emplace(id, std::move(asset));
         return id;
     } catch (...) {

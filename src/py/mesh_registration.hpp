@@ -30,8 +30,9 @@ struct HashedMeshFile {
 PyResult<HashedMeshFile> hash_mesh_file(std::string_view path);
 
 // Hashes the file and stores it as a new asset under the next id, which it
-// returns. A file that cannot be read takes no id; the document is changed
-// only when the asset is stored.
+// returns. A file that cannot be read takes no id, and with no id left the
+// IdsExhausted edit error is raised; the document is changed only when the
+// asset is stored.
 PyResult<MeshId> register_mesh_asset(Robot& document, std::string_view path, double scale,
                                      std::optional<Quat> fix_up);
 

@@ -12,7 +12,7 @@ namespace kalder::methods {
 namespace {
 
 struct add_asset : RobotMethod<"add_asset", Access::Exclusive,
-                              Params<Required<"path", arg::Path>, KeywordOnly<"scale", arg::Or<arg::F64, 1.0>>,
+                              Params<Required<"path", arg::Path>, KeywordOnly<"scale", arg::Or<arg::FiniteF64, 1.0>>,
                                      KeywordOnly<"fix_up", arg::Object>>> {
     static constexpr const char* doc =
         "Registers a mesh file (absolute path, content hash) and returns its id.\n"

@@ -28,7 +28,8 @@ Rgba narrowed(const std::array<double, 4>& color) {
 struct add_link
     : RobotMethod<"add_link", Access::Exclusive,
                   Params<Required<"name", arg::Text>, Required<"parent", LinkArg>, Required<"joint", arg::Object>,
-                         KeywordOnly<"mesh", arg::NoneOr<arg::Path>>, KeywordOnly<"scale", arg::Or<arg::F64, 1.0>>,
+                         KeywordOnly<"mesh", arg::NoneOr<arg::Path>>,
+                         KeywordOnly<"scale", arg::Or<arg::FiniteF64, 1.0>>,
                          KeywordOnly<"fix_up", arg::Object>, KeywordOnly<"material", MaybeText>>> {
     static constexpr const char* doc =
         "`AddLink`: a new link under `parent` with `joint` as its parent joint\n"
@@ -52,8 +53,9 @@ struct add_link
         if (mesh) {
             auto asset = register_mesh_asset(copy, *mesh, scale, *fix_up);
             if (!asset) return fail(std::move(asset.error()));
-            const GeomId geom{allocate_id(copy)};
-            link.visuals.push_back(Geom{.id = geom, .mesh = *asset, .pose = Pose::identity(), .color = {}});
+            auto geom = take_id(copy);
+            if (!geom) return fail(std::move(geom.error()));
+            link.visuals.push_back(Geom{.id = GeomId{*geom}, .mesh = *asset, .pose = Pose::identity(), .color = {}});
         }
         auto created = apply_to_copy(document, std::move(copy), AddLink{parent, std::move(*joint), std::move(link)});
         if (!created) return fail(std::move(created.error()));
@@ -101,7 +103,9 @@ struct add_geom : RobotMethod<"add_geom", Access::Exclusive,
         if (color) rgba = narrowed(*color);
 
         Robot copy = document;
-        const GeomId geom{allocate_id(copy)};
+        auto number = take_id(copy);
+        if (!number) return fail(std::move(number.error()));
+        const GeomId geom{*number};
         auto added = apply_to_copy(document, std::move(copy),
                                    AddGeom{link, Geom{.id = geom, .mesh = mesh, .pose = pose, .color = rgba}});
         if (!added) return fail(std::move(added.error()));

@@ -1,10 +1,10 @@
 #include "py/py_values.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <limits>
 
+#include "core/rotation_check.hpp"
 #include "py/convert.hpp"
 #include "py/dict_items.hpp"
 
@@ -67,13 +67,9 @@ PyResult<DocValue> int_to_doc_value(PyObject* object) {
 }
 
 PyResult<DocValue> float_to_doc_value(PyObject* object) {
-    double value = PyFloat_AsDouble(object);
-    if (value == -1.0 && PyErr_Occurred()) return fail_pending();
-    if (!std::isfinite(value)) {
-        const char* text = std::isnan(value) ? "NaN" : value < 0 ? "-inf" : "inf";
-        return fail(make_error(PyExc_ValueError, std::string(text) + " is not a finite number"));
-    }
-    return DocValue::from_double(value);
+    auto value = extract_finite_f64(object);
+    if (!value) return fail(std::move(value.error()));
+    return DocValue::from_double(*value);
 }
 
 // Entry by entry in the dict's own order; a later key with the same text
@@ -215,7 +211,13 @@ PyResult<Joint> joint_arg(PyObject* object) {
 }
 
 PyResult<std::optional<Quat>> parse_fix_up(PyObject* object) {
-    return optional_value_arg(object, "fix_up", vec4_from_value);
+    auto fix_up = optional_value_arg(object, "fix_up", vec4_from_value);
+    // Registering stores the rotation without validating the document, so
+    // the rule validation holds stored fix-ups to is applied here.
+    if (fix_up && *fix_up && has_zero_length(**fix_up)) {
+        return fail(make_error(PyExc_ValueError, zero_length_rotation("fix_up").message));
+    }
+    return fix_up;
 }
 
 }  // namespace kalder

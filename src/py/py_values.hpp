@@ -78,7 +78,7 @@ PyResult<Pose> pose_arg(PyObject* object, std::string_view label);
 PyResult<Joint> joint_arg(PyObject* object);
 
 // The `fix_up` argument: absent or None gives none, else four numbers,
-// labelled "fix_up".
+// labelled "fix_up"; a rotation of zero length is a ValueError.
 PyResult<std::optional<Quat>> parse_fix_up(PyObject* object);
 
 }  // namespace kalder

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/command.hpp"
-#include "core/internal_error.hpp"
 #include "test_support.hpp"
 
 using namespace kalder;
@@ -68,10 +67,12 @@ TEST(AddLink, RefusalsComeBeforeOrAfterAllocationAsTheyShould) {
                    CommandErrorKind::InvalidDocument, "two links are named \"arm\"");
 }
 
-TEST(AddLink, ExhaustedCounterIsAnInternalFailure) {
+// The link takes the last id; the joint finds none left.
+TEST(AddLink, ExhaustedCounterIsRefused) {
     Robot robot = new_robot("r");
     robot.next_id = 4294967294u;
-    EXPECT_THROW(apply_command(robot, AddLink{LinkId{0}, fixed_joint("j"), Link{.name = "arm"}}), InternalError);
+    expect_refused(apply_command(robot, AddLink{LinkId{0}, fixed_joint("j"), Link{.name = "arm"}}),
+                   CommandErrorKind::IdsExhausted, "more than u32::MAX ids in one document");
 }
 
 TEST(ApplyCommand, UnknownIdsAreNamedByKindAndText) {

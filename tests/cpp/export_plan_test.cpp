@@ -19,16 +19,16 @@ protected:
     MeshId add_mesh(Robot& r, const std::string& name) {
         const std::string path = dir + "/" + name;
         write_bytes(path, write_binary_stl(tetrahedron()));
-        MeshId id{allocate_id(r)};
+        MeshId id{allocate_id(r).value()};
         r.assets[id] = MeshAsset{path, 0, 1.0, std::nullopt};
         return id;
     }
 
     LinkId add_link(Robot& r, LinkId parent, std::string name, JointKind kind) {
-        LinkId link{allocate_id(r)};
+        LinkId link{allocate_id(r).value()};
         r.links[link].name = name;
         r.links[link].material = "PLA";
-        Joint& j = r.joints[JointId{allocate_id(r)}];
+        Joint& j = r.joints[JointId{allocate_id(r).value()}];
         j = Joint{"j_" + name, kind, parent, link, {}, {0.0, 0.0, 2.0}, std::nullopt, {}};
         if (kind == JointKind::Revolute) j.limits = Limits{-1, 1, 1, 1};
         return link;
@@ -50,9 +50,9 @@ TEST_F(ExportPlan, ModelInTreeOrderWithPositionsAndUnitAxes) {
     const LinkId a = add_link(r, r.root, "a", JointKind::Revolute);
     const LinkId b = add_link(r, r.root, "b", JointKind::Fixed);  // massless, welded
     const LinkId c = add_link(r, a, "c", JointKind::Fixed);
-    r.links.at(a).visuals.push_back(Geom{GeomId{allocate_id(r)}, mesh, {}, {}});
+    r.links.at(a).visuals.push_back(Geom{GeomId{allocate_id(r).value()}, mesh, {}, {}});
     r.links.at(a).collision = ConvexHull{};
-    r.links.at(c).visuals.push_back(Geom{GeomId{allocate_id(r)}, mesh, {}, {}});
+    r.links.at(c).visuals.push_back(Geom{GeomId{allocate_id(r).value()}, mesh, {}, {}});
     auto model = plan_export(r, load_mesh_store(r), ExportOptions{});
     ASSERT_TRUE(model) << export_refusal_message(model.error());
     std::vector<std::string> names;
@@ -93,7 +93,7 @@ TEST_F(ExportPlan, InvalidDocumentGivesItsIssuesThenMeshFailuresOnly) {
     Robot r = new_robot("a/b");
     const MeshId mesh = add_mesh(r, "gone.stl");
     std::filesystem::remove(r.assets.at(mesh).path);
-    r.links.at(r.root).visuals.push_back(Geom{GeomId{allocate_id(r)}, mesh, {}, {}});
+    r.links.at(r.root).visuals.push_back(Geom{GeomId{allocate_id(r).value()}, mesh, {}, {}});
     r.links[LinkId{40}].name = "orphan";  // no parent joint, no material: only the issue is reported
     const std::string path = r.assets.at(mesh).path;
     EXPECT_EQ(reasons(r), (std::vector<std::string>{
@@ -112,7 +112,7 @@ TEST_F(ExportPlan, MovingLinksNeedMassAndUnsoundMassIsRefused) {
     r.links.at(nothing).inertial = Override{0.0, {}, {}};
     const LinkId bare = add_link(r, r.root, "bare", JointKind::Revolute);  // a mesh, nothing to weigh it by
     r.links.at(bare).material.reset();
-    r.links.at(bare).visuals.push_back(Geom{GeomId{allocate_id(r)}, add_mesh(r, "tet.stl"), {}, {}});
+    r.links.at(bare).visuals.push_back(Geom{GeomId{allocate_id(r).value()}, add_mesh(r, "tet.stl"), {}, {}});
     EXPECT_EQ(reasons(r, true),
               (std::vector<std::string>{
                   "cannot export: link \"base_link\" moves but has no mass (add a mesh, a material, or an override)\n"
@@ -126,7 +126,7 @@ TEST_F(ExportPlan, WritesFilesInOrderAndStopsAtTheFirstFailure) {
     Robot r = new_robot("r");
     r.links.at(r.root).material = "PLA";
     const MeshId mesh = add_mesh(r, "tet.stl");
-    r.links.at(r.root).visuals.push_back(Geom{GeomId{allocate_id(r)}, mesh, {}, {}});
+    r.links.at(r.root).visuals.push_back(Geom{GeomId{allocate_id(r).value()}, mesh, {}, {}});
     r.links.at(r.root).collision = ConvexHull{};
     auto model = plan_export(r, load_mesh_store(r), ExportOptions{});
     ASSERT_TRUE(model);

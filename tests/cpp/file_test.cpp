@@ -40,7 +40,7 @@ protected:
     // Writes a mesh file and registers it as an asset the way the editor does.
     MeshId add_mesh(Robot& r, const std::string& path, const std::string& bytes) {
         write_bytes(path, bytes);
-        MeshId id{allocate_id(r)};
+        MeshId id{allocate_id(r).value()};
         r.assets[id] = MeshAsset{path, fnv1a_64(bytes), 0.001, Quat{0.0, 0.0, 0.7071067811865476, 0.7071067811865476}};
         return id;
     }
@@ -57,13 +57,14 @@ protected:
         r.assets[unused].fix_up.reset();
 
         Link& base = r.links.at(LinkId{0});
-        base.visuals.push_back(Geom{GeomId{allocate_id(r)}, base_mesh, Pose{}, Rgba{0.77f, 0.1f, 0.2f, 1.0f}});
+        base.visuals.push_back(Geom{GeomId{allocate_id(r).value()}, base_mesh, Pose{}, Rgba{0.77f, 0.1f, 0.2f, 1.0f}});
         base.material = "aluminium";
 
-        LinkId arm{allocate_id(r)};
+        LinkId arm{allocate_id(r).value()};
         Link link{.name = "arm", .visuals = {}, .collision = SameAsVisual{}, .inertial = Override{}, .material = {}};
-        link.visuals.push_back(Geom{GeomId{allocate_id(r)}, arm_mesh, Pose{{0.1, -0.2, 1e-7}, {0, 0, 0, 1}}, {}});
-        link.collision = Meshes{{Geom{GeomId{allocate_id(r)}, hull_mesh, Pose{}, {}}}};
+        const GeomId arm_geom{allocate_id(r).value()};
+        link.visuals.push_back(Geom{arm_geom, arm_mesh, Pose{{0.1, -0.2, 1e-7}, {0, 0, 0, 1}}, {}});
+        link.collision = Meshes{{Geom{GeomId{allocate_id(r).value()}, hull_mesh, Pose{}, {}}}};
         link.inertial = Override{2.5, {0.0, 0.0, 0.25}, {0.1, 0, 0, 0, 0.1, 0, 0, 0, 0.05}};
         r.links[arm] = link;
 
@@ -75,7 +76,7 @@ protected:
         j.origin = Pose{{0.0, 0.0, 0.3}, {0.0, 0.0, 0.0, 1.0}};
         j.limits = Limits{-1.5, 1.5, 10.0, 2.0};
         j.dynamics = Dynamics{0.1, 0.0, 0.0};
-        r.joints[JointId{allocate_id(r)}] = j;
+        r.joints[JointId{allocate_id(r).value()}] = j;
         r.frames[FrameId{7}] = Frame{"tool", arm, Pose{{0.0, 0.0, 0.5}, {0.0, 0.0, 0.0, 1.0}}};
         return r;
     }
@@ -122,7 +123,7 @@ TEST_F(DocumentFile, SaveAndLoadRoundTripByteForByte) {
 TEST_F(DocumentFile, SaveStoresPathsRelativeToTheTarget) {
     Robot r = new_robot("r");
     MeshId mesh = add_mesh(r, dir + "/a/b/m.stl", "solid m\n");
-    r.links.at(LinkId{0}).visuals.push_back(Geom{GeomId{allocate_id(r)}, mesh, Pose{}, {}});
+    r.links.at(LinkId{0}).visuals.push_back(Geom{GeomId{allocate_id(r).value()}, mesh, Pose{}, {}});
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
 
@@ -152,7 +153,7 @@ TEST_F(DocumentFile, SaveStoresPathsRelativeToTheTarget) {
 TEST_F(DocumentFile, LoadResolvesStoredPathsAgainstTheFileDirectory) {
     Robot r = new_robot("r");
     const std::vector<std::string> stored = {"meshes/a.stl", "../m/a.stl", "./x//y.stl", dir + "/abs/./z.stl", ""};
-    for (const std::string& path : stored) r.assets[MeshId{allocate_id(r)}] = MeshAsset{path, 0, 1.0, {}};
+    for (const std::string& path : stored) r.assets[MeshId{allocate_id(r).value()}] = MeshAsset{path, 0, 1.0, {}};
     write_bytes(dir + "/data/m/a.stl", "");  // empty: matches a hash of the offset basis only
     r.assets.at(MeshId{2}).content_hash = FNV1A_64_OFFSET_BASIS;
     const std::string path = dir + "/data/r/robot.kalder";

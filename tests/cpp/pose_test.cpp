@@ -80,3 +80,31 @@ TEST(Pose, MatrixAgreesWithRotate) {
     const Vec3 v{0.3, -1.2, 2.5};
     for (const Quat& q : rotations) expect_near(times(quat_to_matrix(q), v), rotate(q, v));
 }
+
+// The rotations validation refuses are exactly the finite ones that
+// normalize (and so forward kinematics and every export) turns into NaN.
+TEST(Pose, ZeroLengthIsWhatNormalizeCannotScale) {
+    struct Case {
+        Quat q;
+        bool zero_length;
+    };
+    const std::vector<Case> cases{
+        {{0.0, 0.0, 0.0, 0.0}, true},
+        {{-0.0, 0.0, -0.0, 0.0}, true},
+        {{1e-170, 0.0, 0.0, -1e-170}, true},      // the squares underflow to zero
+        {{1e-160, 0.0, 0.0, 0.0}, false},         // its square is subnormal, not zero
+        {{0.0, 0.0, 0.0, 2.0}, false},            // not of unit length, but a rotation
+        {{5e-324, 0.0, 0.0, 1.0}, false},
+        {{kNaN, 0.0, 0.0, 0.0}, false},           // not finite: another fault
+        {{0.0, -kInf, 0.0, 0.0}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(has_zero_length(c.q), c.zero_length) << c.q[0] << " " << c.q[3];
+        bool finite = true;
+        for (double component : c.q) finite = finite && std::isfinite(component);
+        if (!finite) continue;
+        bool normalized_finite = true;
+        for (double component : normalize(c.q)) normalized_finite = normalized_finite && std::isfinite(component);
+        EXPECT_EQ(has_zero_length(c.q), !normalized_finite) << c.q[0] << " " << c.q[3];
+    }
+}

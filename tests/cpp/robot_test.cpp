@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "core/internal_error.hpp"
 #include "core/robot.hpp"
 #include "test_support.hpp"
 
@@ -22,12 +21,21 @@ TEST(NewRobot, HoldsRootAndDefaultMaterials) {
     EXPECT_EQ(r.materials.at("aluminium").color[0], 0.77f);
 }
 
-TEST(AllocateId, StopsAtTheEndOfTheRange) {
+TEST(AllocateId, StopsAtTheEndOfTheRangeWithTheCounterUnchanged) {
     Robot r = new_robot("r");
     r.next_id = 4294967294u;
     EXPECT_EQ(allocate_id(r), 4294967294u);
-    EXPECT_THROW(allocate_id(r), InternalError);
+    const auto exhausted = allocate_id(r);
+    ASSERT_FALSE(exhausted.has_value());
+    EXPECT_EQ(exhausted.error().message(), "more than u32::MAX ids in one document");
     EXPECT_EQ(r.next_id, 4294967295u);
+
+    // The last id left is taken by a stored record: passing over it leaves none.
+    Robot taken = new_robot("r");
+    taken.next_id = 4294967294u;
+    taken.assets[MeshId{4294967294u}] = MeshAsset{};
+    EXPECT_FALSE(allocate_id(taken).has_value());
+    EXPECT_EQ(taken.next_id, 4294967294u);
 }
 
 TEST(AllocateId, PassesOverIdsAlreadyInUse) {

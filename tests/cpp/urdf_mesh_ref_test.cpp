@@ -130,3 +130,24 @@ TEST(UrdfRotations, FollowTheZYXConventionWithoutRenormalising) {
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], c.q[i], 1e-15) << i;
     }
 }
+
+// An import takes every id from its own counter; at the end of the range a
+// mesh reference is refused instead of wrapping around or stopping the process.
+TEST(ImportIds, AMeshReferenceFindsNoIdLeftAtTheEndOfTheRange) {
+    Robot robot = new_robot("r");
+    robot.next_id = 4294967294u;
+    const PackageMap packages;
+    MeshReuse reuse;
+    MeshReads reads;
+    ImportContext context{"/w", packages, "base", reuse, reads};
+    std::vector<UrdfImportWarning> warnings;
+
+    // The new asset takes the last id, its geom finds none.
+    const urdf::MeshShape part{"part.stl", std::nullopt};
+    auto imported = import_mesh_ref(context, part, urdf::Origin{}, robot, warnings);
+    ASSERT_FALSE(imported.has_value());
+    EXPECT_EQ(fmt_urdf_import_error(imported.error()), "more than u32::MAX ids in one document");
+    EXPECT_EQ(robot.next_id, 4294967295u);
+    EXPECT_FALSE(take_import_id(robot).has_value());
+    EXPECT_EQ(robot.next_id, 4294967295u);
+}

@@ -370,3 +370,30 @@ TEST(Validation, LargeDocumentsWithoutRecursionOrQuadraticScans) {
     EXPECT_TRUE(issues[0].message.starts_with("links form a loop: l1 \u2192 l100000 \u2192 l99999 \u2192 "));
     EXPECT_TRUE(issues[0].message.ends_with(" \u2192 l3 \u2192 l2"));
 }
+
+TEST(Validation, RotationsOfZeroLengthComeLastInFileOrder) {
+    Robot r = star(4);
+    const Pose zero{{0.0, 0.0, 0.1}, {0.0, 0.0, 0.0, 0.0}};
+    r.assets[MeshId{9}] = MeshAsset{.path = "/m.stl", .fix_up = Quat{0.0, 0.0, 0.0, 0.0}};
+    r.assets[MeshId{8}] = MeshAsset{.path = "/n.stl", .fix_up = Quat{0.0, 0.0, 0.0, 2.0}};  // not unit: kept
+    r.links.at(LinkId{1}).visuals = {Geom{GeomId{10}, MeshId{9}, zero, {}}};
+    r.links.at(LinkId{2}).collision =
+        Primitives{{Box{{}, {1.0, 1.0, 1.0}}, Sphere{Pose{{}, {1e-170, 0.0, 0.0, 0.0}}, 1.0}}};
+    r.links.at(LinkId{3}).collision = Meshes{{Geom{GeomId{11}, MeshId{9}, zero, {}}}};
+    r.joints.at(JointId{101}).origin.r = {1e-160, 0.0, 0.0, 0.0};  // short, but normalisable
+    r.joints.at(JointId{102}).origin = zero;
+    r.joints.at(JointId{103}).origin.r = {kNaN, 0.0, 0.0, 0.0};  // not finite, reported as such only
+    r.joints.at(JointId{104}).kind = JointKind::Revolute;         // an older step's issue stays first
+    r.frames[FrameId{1}] = Frame{"tcp", LinkId{4}, zero};
+    EXPECT_EQ(messages(r), (std::vector<std::string>{
+                               "origin of joint j103 is not a finite number",
+                               "joint j104 needs limits for its kind",
+                               "pose of geom g10 of link l1 has a rotation of zero length",
+                               "pose of collision primitive 1 of link l2 has a rotation of zero length",
+                               "pose of geom g11 of link l3 has a rotation of zero length",
+                               "origin of joint j102 has a rotation of zero length",
+                               "pose of frame f1 has a rotation of zero length",
+                               "fix_up of mesh m9 has a rotation of zero length",
+                           }));
+    EXPECT_EQ(kinds(r).back(), IssueKind::ZeroLengthRotation);
+}

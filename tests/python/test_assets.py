@@ -1,6 +1,7 @@
 """Mesh assets: add_asset registers a file on the document, set_asset
 re-reads one through a command, add_link(mesh=...) registers on the copy."""
 
+import math
 import os
 import pathlib
 
@@ -213,6 +214,32 @@ def test_set_asset_mesh_argument_note():
     assert error.__notes__ == ["while processing 'mesh'"]
 
 
+# ---- a scale every entry that stores one must refuse
+
+
+@pytest.mark.parametrize("value, text", [(math.inf, "inf"), (-math.inf, "-inf"), (math.nan, "NaN")])
+@pytest.mark.parametrize(
+    "store, note",
+    [
+        (lambda robot, path, scale: robot.add_asset(path, scale=scale), "scale"),
+        (lambda robot, path, scale: robot.add_link("a", 0, joint("ja"), mesh=path, scale=scale), "scale"),
+        (lambda robot, path, scale: robot.set_asset(1, {"path": str(path), "scale": scale}), None),
+    ],
+    ids=["add_asset", "add_link with mesh", "set_asset"],
+)
+def test_a_scale_that_is_not_finite_is_refused_before_anything_is_registered(tmp_path, store, note, value, text):
+    path = write_mesh(tmp_path / "part.stl")
+    robot = Robot("arm")
+    robot.add_link("base", 0, joint("jb"), mesh=path)  # asset m1, used by a geom so that a save keeps it
+    error = unchanged_by(robot, lambda: store(robot, path, value))
+    assert type(error) is ValueError
+    assert str(error) == f"{text} is not a finite number"
+    assert getattr(error, "__notes__", None) == ([f"while processing '{note}'"] if note else None)
+    # What is left saves and reads back.
+    robot.save(tmp_path / "arm.kalder")
+    assert Robot.load(tmp_path / "arm.kalder")[0].assets() == robot.assets()
+
+
 # ---- add_link with a mesh
 
 
@@ -241,21 +268,27 @@ def test_add_link_refused_after_registration_keeps_no_asset(tmp_path):
 
 
 @pytest.mark.parametrize(
-    "edit",
+    "counter, edit",
     [
-        lambda robot, path: robot.add_asset(path),
-        lambda robot, path: robot.add_geom(0, 0),
-        lambda robot, path: robot.add_link("a", 0, joint("ja"), mesh=path),
-        lambda robot, path: robot.add_link("a", 0, joint("ja")),
+        (4294967295, lambda robot, path: robot.add_asset(path)),
+        (4294967295, lambda robot, path: robot.add_geom(0, 0)),
+        (4294967295, lambda robot, path: robot.add_link("a", 0, joint("ja"), mesh=path)),
+        (4294967295, lambda robot, path: robot.add_link("a", 0, joint("ja"))),
+        # One id left: the asset, or the link, takes it and the next finds none.
+        (4294967294, lambda robot, path: robot.add_link("a", 0, joint("ja"), mesh=path)),
+        (4294967294, lambda robot, path: robot.add_link("a", 0, joint("ja"))),
     ],
-    ids=["add_asset", "add_geom", "add_link with mesh", "add_link"],
+    ids=["add_asset", "add_geom", "add_link with mesh", "add_link", "add_link with mesh, one id left",
+         "add_link, one id left"],
 )
-def test_an_exhausted_id_counter_panics_and_changes_nothing(tmp_path, edit):
+def test_an_exhausted_id_counter_is_refused_and_changes_nothing(tmp_path, capfd, counter, edit):
     path = write_mesh(tmp_path / "part.stl")
-    text = Robot("arm").to_json().replace('"next_id": 1\n', '"next_id": 4294967295\n')
+    text = Robot("arm").to_json().replace('"next_id": 1\n', f'"next_id": {counter}\n')
     robot = Robot.from_json(text)
-    assert robot.next_id == 4294967295
+    assert robot.next_id == counter
+    capfd.readouterr()
     error = unchanged_by(robot, lambda: edit(robot, path))
-    assert type(error).__name__ == "PanicException"
-    assert not isinstance(error, Exception)
+    assert type(error) is errors.IdsExhausted
+    assert isinstance(error, errors.EditError)
     assert str(error) == "more than u32::MAX ids in one document"
+    assert capfd.readouterr().err == ""

@@ -88,6 +88,7 @@ ERROR_BASES = {
     "CannotReparentRoot": "EditError",
     "MaterialInUse": "EditError",
     "MovableJointOnRootPath": "EditError",
+    "IdsExhausted": "EditError",
 }
 
 

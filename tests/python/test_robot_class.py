@@ -281,11 +281,14 @@ def test_accessors_inside_a_query_share_the_borrow():
     assert argument.outcome == ("returned", ("Robot('arm': 1 links, 0 joints)", "arm", 1))
 
 
-def test_an_internal_failure_writes_a_diagnostic_line(capfd):
+def test_an_exhausted_id_counter_is_an_ordinary_exception_without_a_diagnostic_line(capfd):
     text = Robot("arm").to_json().replace('"next_id": 1\n', '"next_id": 4294967295\n')
     robot = Robot.from_json(text)
     capfd.readouterr()
-    error = raised(lambda: robot.add_geom(0, 0))
-    assert type(error).__name__ == "PanicException"
-    lines = capfd.readouterr().err.splitlines()
-    assert len(lines) == 1 and lines[0].endswith(": more than u32::MAX ids in one document")
+    caught = None
+    try:
+        robot.add_geom(0, 0)
+    except Exception as error:  # a PanicException would pass through this
+        caught = error
+    assert type(caught).__name__ == "IdsExhausted"
+    assert capfd.readouterr().err == ""
