@@ -97,4 +97,11 @@ std::expected<LinkInertial, InertialError> link_mass_properties(const Link& link
     return LinkInertial{*geometric, *geometric};
 }
 
+std::set<MeshId> effective_mass_mesh_ids(const Link& link) {
+    std::set<MeshId> ids;
+    if (std::holds_alternative<Override>(link.inertial)) return ids;
+    for (const Geom& geom : link.visuals) ids.insert(geom.mesh);
+    return ids;
+}
+
 }  // namespace kalder

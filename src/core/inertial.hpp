@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 
 #include "core/ids.hpp"
@@ -58,5 +59,11 @@ std::expected<MassProperties, InertialError> geometric_mass_properties(const Lin
 
 std::expected<LinkInertial, InertialError> link_mass_properties(const Link& link, const LoadedMeshes& meshes,
                                                                 const MaterialMap& materials);
+
+// The meshes on which the link's effective mass properties depend: those of
+// its visual geoms, none under Override, whose values stand on their own.
+// link_mass_properties gives the same effective values and the same error
+// with only these loaded as with every mesh of the document.
+std::set<MeshId> effective_mass_mesh_ids(const Link& link);
 
 }  // namespace kalder

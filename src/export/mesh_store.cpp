@@ -1,5 +1,6 @@
 #include "export/mesh_store.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "core/file.hpp"
@@ -23,12 +24,20 @@ TriMesh apply_fix_up(TriMesh mesh, const MeshAsset& asset) {
     return mesh;
 }
 
-MeshStore load_mesh_store(const Robot& robot) {
-    MeshStore store;
+namespace {
+
+MeshId failed_mesh(const ExportError& failure) { return std::get<ExportError::MeshLoad>(failure.detail).mesh; }
+
+}  // namespace
+
+void add_to_mesh_store(MeshStore& store, const Robot& robot, const std::set<MeshId>& ids) {
+    const std::size_t earlier_failures = store.failures.size();
+    std::set<MeshId> failed;
+    for (const ExportError& failure : store.failures) failed.insert(failed_mesh(failure));
     // Each mesh once, in ascending id order, however many geoms use it.
-    for (const MeshId id : used_mesh_ids(robot)) {
+    for (const MeshId id : ids) {
         const auto asset = robot.assets.find(id);
-        if (asset == robot.assets.end()) continue;
+        if (asset == robot.assets.end() || store.meshes.contains(id) || failed.contains(id)) continue;
         auto mesh = load_mesh(asset->second.path);
         if (!mesh) {
             store.failures.push_back(
@@ -37,6 +46,14 @@ MeshStore load_mesh_store(const Robot& robot) {
         }
         store.meshes.emplace(id, std::make_shared<const TriMesh>(apply_fix_up(std::move(*mesh), asset->second)));
     }
+    // Both runs are ascending: merged, the whole list is.
+    const auto middle = store.failures.begin() + static_cast<std::ptrdiff_t>(earlier_failures);
+    std::ranges::inplace_merge(store.failures, middle, {}, failed_mesh);
+}
+
+MeshStore load_mesh_store(const Robot& robot) {
+    MeshStore store;
+    add_to_mesh_store(store, robot, used_mesh_ids(robot));
     return store;
 }
 

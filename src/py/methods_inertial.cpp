@@ -1,5 +1,7 @@
-// The method that weighs a link: inertial. It reads every mesh the document
-// references for the length of the call and changes nothing.
+// The method that weighs a link: inertial. It reads the meshes the link's
+// mass properties need, and every other mesh the document references only
+// when it fails, to list their failures too. It changes nothing.
+#include "core/file.hpp"
 #include "core/inertial.hpp"
 #include "export/mesh_store.hpp"
 #include "py/convert.hpp"
@@ -43,10 +45,14 @@ struct inertial : RobotMethod<"inertial", Access::Shared, Params<Required<"link"
         "`kalder.InertialError`.";
     static PyResult<PyRef> body(const Robot& robot, LinkId link) {
         if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
-        const MeshStore store = load_mesh_store(robot);
-        const auto computed = link_mass_properties(robot.links.at(link), store.meshes, robot.materials);
-        if (!computed) return fail(raise_named("InertialError", inertial_failure_text(computed.error(), store)));
-        return mass_properties_to_py(computed->effective);
+        const Link& weighed = robot.links.at(link);
+        // Other links' meshes cannot change a success, only add lines to a failure.
+        MeshStore store;
+        add_to_mesh_store(store, robot, effective_mass_mesh_ids(weighed));
+        const auto computed = link_mass_properties(weighed, store.meshes, robot.materials);
+        if (computed) return mass_properties_to_py(computed->effective);
+        add_to_mesh_store(store, robot, used_mesh_ids(robot));
+        return fail(raise_named("InertialError", inertial_failure_text(computed.error(), store)));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/file.hpp"
 #include "export/mesh_store.hpp"
 #include "mesh/stl_write.hpp"
 #include "solid_fixtures.hpp"
@@ -87,6 +88,29 @@ TEST_F(MeshStoreTest, FailuresInAscendingMeshOrder) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "mesh " + dir + "/a.ply: " + dir + "/a.ply: unsupported format \".ply\" (STL and OBJ are supported)");
     EXPECT_EQ(texts[1].rfind("mesh " + dir + "/b.stl: ", 0), 0u);
+}
+
+TEST_F(MeshStoreTest, CompletingAStoreGivesTheWholeStoreReadingNoFileTwice) {
+    Robot robot = new_robot("r");
+    const std::string cube = write_stl("cube.stl", fixtures::box({0, 0, 0}, {1, 1, 1}));
+    robot.assets[MeshId{2}] = asset(dir + "/a.ply");
+    robot.assets[MeshId{5}] = asset(cube);
+    robot.assets[MeshId{8}] = asset(dir + "/b.stl");
+    robot.links[LinkId{1}] = link_with({geom(3, 8), geom(4, 5)});
+    robot.links[LinkId{6}] = link_with({geom(7, 2)});
+    const auto whole = failure_texts(load_mesh_store(robot));
+
+    MeshStore store;
+    add_to_mesh_store(store, robot, {MeshId{5}, MeshId{8}});
+    ASSERT_EQ(store.meshes.size(), 1u);
+    ASSERT_EQ(failure_texts(store).size(), 1u);
+    // Loaded once: a file gone since is not looked at again.
+    std::filesystem::remove(cube);
+    add_to_mesh_store(store, robot, used_mesh_ids(robot));
+    EXPECT_TRUE(store.meshes.contains(MeshId{5}));
+    EXPECT_EQ(failure_texts(store), whole);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole[0].rfind("mesh " + dir + "/a.ply: ", 0), 0u);
 }
 
 TEST(ApplyFixUp, ScaleAndRotation) {

@@ -1,10 +1,13 @@
 """Helpers shared by the tests: catching an exception, checking that a refused
 call changed nothing, poses and joint dicts for the edit methods, small mesh
-files, the content hash and the 32-bit float of a colour component."""
+files, the content hash, the 32-bit float of a colour component and a child
+interpreter under a memory cap."""
 
 import os
 import struct
+import subprocess
 import sys
+import textwrap
 
 import pytest
 
@@ -14,6 +17,17 @@ import pytest
 caps_address_space = pytest.mark.skipif(
     "libasan" in os.environ.get("LD_PRELOAD", ""), reason="AddressSanitizer needs more address space than the cap"
 )
+
+
+def in_child(code, timeout=20):
+    """Runs `code` in a fresh interpreter with a memory cap, so that a read
+    that never ends fails the test instead of hanging or filling memory."""
+    prelude = "import resource; resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))\n"
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, "-c", prelude + textwrap.dedent(code)], env=env, timeout=timeout,
+                          capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    return done.stdout
 
 IDENTITY = {"t": [0.0, 0.0, 0.0], "r": [0.0, 0.0, 0.0, 1.0]}
 

@@ -4,13 +4,10 @@ mesh paths that name files which are not regular files."""
 import multiprocessing
 import os
 import stat
-import subprocess
-import sys
-import textwrap
 
 import document_text as doc
 import pytest
-from conftest import caps_address_space, joint, raised, write_mesh
+from conftest import caps_address_space, in_child, joint, raised, write_mesh
 
 from kalder import Robot, errors
 
@@ -191,17 +188,6 @@ def test_exporting_over_links_writes_the_files_they_point_to(tmp_path):
 
 
 # ---- mesh paths that are not regular files
-
-
-def in_child(code, timeout=20):
-    """Runs `code` in a fresh interpreter with a memory cap, so that a read
-    that never ends fails the test instead of hanging or filling memory."""
-    prelude = "import resource; resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))\n"
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
-    done = subprocess.run([sys.executable, "-c", prelude + textwrap.dedent(code)], env=env, timeout=timeout,
-                          capture_output=True, text=True)
-    assert done.returncode == 0, done.stderr
-    return done.stdout
 
 
 @pytest.fixture

@@ -4,7 +4,8 @@ InertialSpec, through mesh files on disk."""
 import math
 
 import pytest
-from conftest import TETRA_OBJ, TETRA_STL, CallsBack, joint, raised, unchanged_by, write_mesh
+from conftest import (TETRA_OBJ, TETRA_STL, CallsBack, caps_address_space, in_child, joint, raised, unchanged_by,
+                      write_mesh)
 from solids import box, write_stl
 
 from kalder import Robot, errors
@@ -138,6 +139,41 @@ def test_other_links_failures_follow_the_links_own_error(tmp_path):
     first, second = str(raised(lambda: robot.inertial(part))).split("\n")
     assert first == "no material and no density override"
     assert second.startswith(f"mesh {tmp_path / 'gone.stl'}: ")
+
+
+@caps_address_space
+def test_weighing_a_link_reads_only_the_meshes_it_needs(tmp_path):
+    # The meshes of the links before and after "part", and then its own, are
+    # swapped after registration for sparse files far larger than the child may hold.
+    paths = [str(write_mesh(tmp_path / f"{name}.stl")) for name in ("before", "part", "after")]
+    out = in_child(f"""
+        import os
+        from kalder import Robot
+        robot = Robot("arm")
+        links = [robot.add_link(name, 0, dict({joint()!r}, name=name), mesh=path, material="steel")
+                 for name, path in zip(["before", "part", "after"], {paths!r})]
+        os.truncate({paths[0]!r}, 4 << 30)
+        os.truncate({paths[2]!r}, 4 << 30)
+        print(robot.inertial(links[1])[0])
+        # An Override needs no mesh at all.
+        os.truncate({paths[1]!r}, 4 << 30)
+        robot.set_inertial(links[1], {{"Override": {{"mass": 2.0, "com": [0, 0, 0], "inertia": [1, 0, 0, 0, 1, 0, 0, 0, 1]}}}})
+        print(robot.inertial(links[1])[0])
+    """)
+    assert out.split() == [repr(STEEL / 6), "2.0"]
+
+
+def test_a_failure_lists_every_failed_mesh_in_mesh_order(tmp_path):
+    # The weighed link's own mesh sits between the other links' in mesh order.
+    robot = Robot("arm")
+    paths = [write_mesh(tmp_path / f"{name}.stl") for name in ("before", "part", "after")]
+    links = [robot.add_link(path.stem, robot.root, joint(path.stem), mesh=path, material="steel") for path in paths]
+    for path in paths:
+        path.unlink()
+    (geom,) = robot.links()[links[1]]["visuals"]
+    lines = str(raised(lambda: robot.inertial(links[1]))).split("\n")
+    assert lines[0] == f"geom g{geom['id']}: mesh m{geom['mesh']} is not loaded"
+    assert lines[1:] == [f"mesh {path}: {path}: No such file or directory (os error 2)" for path in paths]
 
 
 def test_open_mesh_is_refused(tmp_path):
