@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/huge_pages.hpp"
+
 namespace kalder {
 
 // Opens without blocking (a FIFO with no writer would block a plain open),
@@ -43,10 +45,16 @@ std::expected<std::size_t, IoError> read_some(int fd, char* buffer, std::size_t 
 std::expected<std::string, IoError> read_file_bytes(const std::string& path) {
     auto file = open_regular_file(path);
     if (!file) return std::unexpected(std::move(file.error()));
-    std::string bytes(file->size, '\0');
-    auto got = read_some(file->fd.get(), bytes.data(), bytes.size());
+    std::string bytes;
+    std::expected<std::size_t, IoError> got = 0;
+    // Read straight into the fresh storage: no zero-filling pass before the
+    // bytes. Fewer bytes than the size when the file shrank while it was read.
+    bytes.resize_and_overwrite(file->size, [&](char* data, std::size_t size) {
+        advise_huge_pages(data, size);
+        got = read_some(file->fd.get(), data, size);
+        return got ? *got : 0;
+    });
     if (!got) return std::unexpected(std::move(got.error()));
-    bytes.resize(*got);  // the file shrank while it was read
     return bytes;
 }
 

@@ -1,15 +1,13 @@
-// Large working lists (a million-triangle mesh holds some 150 MB) spend much
-// of their time in page faults on first touch; asking for huge pages before
-// touching them cuts the faults by a factor of 512 where the kernel offers
-// them on request. Purely a hint: nothing changes where it is not honoured.
+// Reserving large working lists with the huge-page hint (io/huge_pages.hpp)
+// given for their fresh, untouched storage.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-namespace kalder {
+#include "io/huge_pages.hpp"
 
-void advise_huge_pages(void* data, std::size_t bytes);
+namespace kalder {
 
 // v.reserve(n), with the hint given for the fresh, untouched storage.
 template <typename T>

@@ -1,4 +1,4 @@
-#include "mesh/large_buffer.hpp"
+#include "io/huge_pages.hpp"
 
 #include <sys/mman.h>
 
