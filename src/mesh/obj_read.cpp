@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "mesh/flat_table.hpp"
@@ -50,49 +51,66 @@ public:
         std::string_view line;
         while (lines.next(line)) {
             if (!is_valid_utf8(line)) return std::unexpected(READ_ERROR);
-            split_ascii_whitespace(line, tokens_);
-            if (tokens_.empty() || tokens_[0].starts_with('#')) continue;
-            if (auto failure = statement()) return std::unexpected(*failure);
+            AsciiTokens tokens(line);
+            std::string_view keyword;
+            if (!tokens.next(keyword) || keyword.starts_with('#')) continue;
+            if (auto failure = statement(keyword, tokens)) return std::unexpected(*failure);
         }
         close_model();
         return std::move(models_);
     }
 
+    // Every triangle of the file, those past the limit included.
+    std::uint64_t triangle_count() const { return triangles_; }
+
 private:
-    Failure statement() {
-        std::string_view keyword = tokens_[0];
-        if (keyword == "v") return position();
+    // A statement's values after its keyword; a count of one more than a
+    // statement takes stands for "too many", however many the line holds.
+    struct Values {
+        std::string_view items[7];  // "v" takes six at most
+        std::size_t count = 0;
+    };
+
+    static Values values_of(AsciiTokens& tokens, std::size_t most) {
+        Values values;
+        values.count = tokens.take(std::span(values.items, most + 1));
+        return values;
+    }
+
+    Failure statement(std::string_view keyword, AsciiTokens& tokens) {
+        if (keyword == "v") return position(values_of(tokens, 6));
         if (keyword == "vt") {
             // Texture coordinates only tell vertices apart: they are counted, not kept.
             Vec3 unused;
-            if (auto failure = numbers_in(1, 3, unused, TEXCOORD_PARSE_ERROR)) return failure;
+            if (auto failure = numbers_in(values_of(tokens, 3), 1, unused, TEXCOORD_PARSE_ERROR)) return failure;
             ++texcoord_count_;
             return std::nullopt;
         }
         if (keyword == "vn") {
             Vec3 normal;
-            if (auto failure = numbers_in(3, 3, normal, NORMAL_PARSE_ERROR)) return failure;
+            if (auto failure = numbers_in(values_of(tokens, 3), 3, normal, NORMAL_PARSE_ERROR)) return failure;
             file_normals_.push_back(normal);
             return std::nullopt;
         }
-        if (keyword == "f") return face();
+        if (keyword == "f") return face(tokens);
+        std::string_view name;
         if (keyword == "o" || keyword == "g") {
-            if (keyword == "o" && tokens_.size() < 2) return INVALID_OBJECT_NAME;
+            if (keyword == "o" && !tokens.next(name)) return INVALID_OBJECT_NAME;
             close_model();
             return std::nullopt;
         }
-        if (keyword == "usemtl" && tokens_.size() < 2) return MATERIAL_PARSE_ERROR;
+        if (keyword == "usemtl" && !tokens.next(name)) return MATERIAL_PARSE_ERROR;
         return std::nullopt;
     }
 
     // "v x y z", "v x y z w" (divided by w) or "v x y z r g b" (a colour, unused).
-    Failure position() {
-        const std::size_t n = tokens_.size() - 1;
+    Failure position(const Values& values) {
+        const std::size_t n = values.count;
         if (n < 3) return POSITION_PARSE_ERROR;
         if (n != 3 && n != 4 && n != 6) return COLOR_PARSE_ERROR;
         double v[6];
         for (std::size_t k = 0; k < n; ++k) {
-            auto value = parse_f64(tokens_[k + 1]);
+            auto value = parse_f64(values.items[k]);
             if (!value) return k < 3 || n == 4 ? POSITION_PARSE_ERROR : COLOR_PARSE_ERROR;
             v[k] = *value;
         }
@@ -105,12 +123,13 @@ private:
         return std::nullopt;
     }
 
-    Failure numbers_in(std::size_t least, std::size_t most, Vec3& v, std::string_view failure) {
-        const std::size_t n = tokens_.size() - 1;
-        if (n < least || n > most) return failure;
+    // Between `least` and three numbers (values_of took at most one more).
+    static Failure numbers_in(const Values& values, std::size_t least, Vec3& v, std::string_view failure) {
+        const std::size_t n = values.count;
+        if (n < least || n > 3) return failure;
         v = {0, 0, 0};
         for (std::size_t k = 0; k < n; ++k) {
-            auto value = parse_f64(tokens_[k + 1]);
+            auto value = parse_f64(values.items[k]);
             if (!value) return failure;
             v[k] = *value;
         }
@@ -131,8 +150,8 @@ private:
     }
 
     // One face corner "v", "v/t", "v//n" or "v/t/n" (an empty part names
-    // nothing): its vertex in the current model.
-    Failure corner(std::string_view text, std::uint32_t& vertex) {
+    // nothing): its position, texcoord and normal indices in the file.
+    Failure corner(std::string_view text, WeldKey& key) {
         std::string_view parts[3];
         std::size_t count = 0;
         for (std::size_t start = 0;;) {
@@ -159,27 +178,50 @@ private:
             if (!found) return NORMAL_INDEX_OUT_OF_BOUNDS;
             n = *found;
         }
-        std::size_t before = vertices_.size();
-        vertex = vertices_.id_of({*v, t, n});
-        if (vertices_.size() > before) {
-            model_.positions.push_back(file_positions_[*v]);
-            if (n != NO_INDEX) model_.normals.push_back(file_normals_[n]);
-        }
+        key = {*v, t, n};
         return std::nullopt;
     }
 
-    Failure face() {
-        corners_.clear();
-        for (std::size_t k = 1; k < tokens_.size(); ++k) {
-            std::uint32_t vertex = 0;
-            if (auto failure = corner(tokens_[k], vertex)) return failure;
-            corners_.push_back(vertex);
+    // The corner's vertex in the current model, added when new.
+    std::uint32_t vertex_of(const WeldKey& key) {
+        std::size_t before = vertices_.size();
+        const std::uint32_t vertex = vertices_.id_of(key);
+        if (vertices_.size() > before) {
+            model_.positions.push_back(file_positions_[key[0]]);
+            if (key[2] != NO_INDEX) model_.normals.push_back(file_normals_[key[2]]);
         }
-        if (corners_.size() < 3) return INVALID_POLYGON;
-        for (std::size_t k = 1; k + 1 < corners_.size(); ++k) {
-            model_.indices.insert(model_.indices.end(), {corners_[0], corners_[k], corners_[k + 1]});
+        return vertex;
+    }
+
+    // A fan around the first corner, triangulated as the corners come: a
+    // face of any length is never held whole.
+    Failure face(AsciiTokens& tokens) {
+        std::uint64_t corners = 0;
+        std::uint32_t first = 0, previous = 0;
+        std::string_view text;
+        while (tokens.next(text)) {
+            WeldKey key;
+            if (auto failure = corner(text, key)) return failure;
+            if (++corners >= 3) ++triangles_;
+            if (triangles_ > MAX_MESH_TRIANGLES && keeping_) stop_keeping();
+            if (!keeping_) continue;
+            const std::uint32_t vertex = vertex_of(key);
+            if (corners == 1) first = vertex;
+            if (corners >= 3) model_.indices.insert(model_.indices.end(), {first, previous, vertex});
+            previous = vertex;
         }
+        if (corners < 3) return INVALID_POLYGON;
         return std::nullopt;
+    }
+
+    // Past the triangle limit the file is refused whole, unless a later line
+    // fails first: from there on faces are checked and counted, and nothing
+    // of the mesh is kept.
+    void stop_keeping() {
+        keeping_ = false;
+        models_ = {};
+        model_ = Model{};
+        vertices_ = WeldTable(16);
     }
 
     void close_model() {
@@ -188,11 +230,11 @@ private:
         vertices_ = WeldTable(16);
     }
 
-    std::vector<std::string_view> tokens_;
     std::vector<Vec3> file_positions_;
     std::size_t texcoord_count_ = 0;
     std::vector<Vec3> file_normals_;
-    std::vector<std::uint32_t> corners_;
+    std::uint64_t triangles_ = 0;
+    bool keeping_ = true;
     WeldTable vertices_{16};  // the current model's vertices by (position, texcoord, normal) index
     Model model_;
     std::vector<Model> models_;
@@ -201,8 +243,11 @@ private:
 }  // namespace
 
 std::expected<TriMesh, MeshError> read_obj_bytes(std::string_view bytes, std::string_view path) {
-    auto models = ObjParser().parse(bytes);
+    ObjParser parser;
+    auto models = parser.parse(bytes);
     if (!models) return std::unexpected(MeshError::format(path, std::string(models.error())));
+    if (parser.triangle_count() > MAX_MESH_TRIANGLES)
+        return std::unexpected(MeshError::too_many_triangles(path, parser.triangle_count()));
     TriMesh merged;
     bool normals_usable = true;
     for (const Model& model : *models) {

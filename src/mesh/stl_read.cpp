@@ -1,11 +1,13 @@
 // Binary and ASCII STL. A file beginning with "solid" is first tried as text
 // (or, when its first line is not "solid " text, by a lenient binary read);
 // when that yields no mesh, the strict binary parse decides.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -83,7 +85,7 @@ public:
             if (!status) return text_failure(std::move(status.error()));
             // The full stop belongs to the text (its siblings have none): callers match it byte for byte.
             if (!*status) return text_failure("EOF while expecting facet or endsolid.");
-            if (tokens_.front() == "endsolid") break;
+            if (tokens_[0] == "endsolid") break;
             std::array<Vec3, 3> corners;
             if (auto failure = facet(corners)) return text_failure(std::move(*failure));
             // Facets past the triangle limit are counted, not kept: the file
@@ -100,21 +102,25 @@ private:
 
     // The next line with tokens: true, false at the end, or the failure of a line that is not UTF-8.
     std::expected<bool, std::string> next_tokens() {
-        std::string_view line;
-        while (lines_.next(line)) {
-            if (!is_valid_utf8(line)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
-            split_unicode_whitespace(line, tokens_);
-            if (!tokens_.empty()) return true;
+        while (lines_.next(line_)) {
+            if (!is_valid_utf8(line_)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
+            UnicodeTokens tokens(line_);
+            count_ = tokens.take(tokens_);
+            if (count_ > 0) return true;
         }
         return false;
     }
 
+    bool line_is(std::span<const std::string_view> wanted) const {
+        return std::ranges::equal(std::span(tokens_.data(), count_), wanted);
+    }
+
     Failure expect_line(std::initializer_list<std::string_view> expected) {
-        std::vector<std::string_view> wanted(expected);
+        const std::span wanted(expected.begin(), expected.size());
         auto status = next_tokens();
         if (!status) return std::move(status.error());
         if (!*status) return "EOF while expecting " + quoted_token_list(wanted);
-        if (tokens_ != wanted) return "expected " + quoted_token_list(wanted) + ", got " + quoted_token_list(tokens_);
+        if (!line_is(wanted)) return "expected " + quoted_token_list(wanted) + ", got " + quoted_line_tokens(line_);
         return std::nullopt;
     }
 
@@ -135,8 +141,8 @@ private:
     }
 
     Failure facet(std::array<Vec3, 3>& corners) {
-        if (tokens_.size() != 5 || tokens_[0] != "facet" || tokens_[1] != "normal")
-            return "invalid facet header: " + quoted_token_list(tokens_);
+        if (count_ != 5 || tokens_[0] != "facet" || tokens_[1] != "normal")
+            return "invalid facet header: " + quoted_line_tokens(line_);
         Vec3 normal;
         if (auto failure = numbers(2, normal)) return failure;
         if (auto failure = expect_line({"outer", "loop"})) return failure;
@@ -144,8 +150,8 @@ private:
             auto status = next_tokens();
             if (!status) return std::move(status.error());
             if (!*status) return std::string("EOF while expecting vertex");
-            if (tokens_.size() != 4 || tokens_[0] != "vertex")
-                return "vertex f32 f32 f32, got " + quoted_token_list(tokens_);
+            if (count_ != 4 || tokens_[0] != "vertex")
+                return "vertex f32 f32 f32, got " + quoted_line_tokens(line_);
             if (auto failure = numbers(1, corner)) return failure;
         }
         if (auto failure = expect_line({"endloop"})) return failure;
@@ -154,7 +160,12 @@ private:
 
     LineReader lines_;
     std::string_view path_;
-    std::vector<std::string_view> tokens_;
+    // The current line and its first tokens, enough to match it against any
+    // line form (five tokens at most): a count of six stands for six or more,
+    // so that no line is ever held as a list of all its tokens.
+    std::string_view line_;
+    std::array<std::string_view, 6> tokens_;
+    std::size_t count_ = 0;
     Triangles triangles_;
 };
 
@@ -198,9 +209,11 @@ std::expected<TriMesh, MeshError> read_stl_bytes(std::string_view bytes, std::st
     if (binary) return std::move(*binary);
     if (auto* fatal = std::get_if<MeshError>(&binary.error())) return std::unexpected(std::move(*fatal));
     const std::string& b = std::get<std::string>(binary.error());
+    // The text attempt's reason quotes a whole line, as long as the file at
+    // worst: it is moved into the message, not copied.
     if (text_attempt_failure)
-        return std::unexpected(
-            MeshError::format(path, "not ASCII STL (" + *text_attempt_failure + ") and not binary STL (" + b + ")"));
+        return std::unexpected(MeshError::format(
+            path, "not ASCII STL (" + std::move(*text_attempt_failure) + ") and not binary STL (" + b + ")"));
     return std::unexpected(MeshError::format(path, "not binary STL (" + b + ")"));
 }
 

@@ -29,8 +29,6 @@ std::uint32_t decode_at(std::string_view s, std::size_t& i) {
     return c;
 }
 
-bool is_ascii_whitespace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-
 void append_escaped(std::string& out, std::string_view token) {
     static constexpr char hex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < token.size();) {
@@ -53,6 +51,21 @@ void append_escaped(std::string& out, std::string_view token) {
     }
 }
 
+// The tokens that `next_token` gives, as quoted_token_list shows them.
+template <typename NextToken>
+std::string quoted(NextToken&& next_token) {
+    std::string out = "[";
+    std::string_view token;
+    for (bool first = true; next_token(token); first = false) {
+        if (!first) out += ", ";
+        out += '"';
+        append_escaped(out, token);
+        out += '"';
+    }
+    out += ']';
+    return out;
+}
+
 }  // namespace
 
 bool LineReader::next(std::string_view& line) {
@@ -65,44 +78,18 @@ bool LineReader::next(std::string_view& line) {
     return true;
 }
 
-void split_unicode_whitespace(std::string_view line, std::vector<std::string_view>& tokens) {
-    tokens.clear();
-    std::size_t start = std::string_view::npos;
-    for (std::size_t i = 0; i < line.size();) {
-        if (const std::size_t space = unicode_space_length(line, i)) {
-            if (start != std::string_view::npos) tokens.push_back(line.substr(start, i - start));
-            start = std::string_view::npos;
-            i += space;
-            continue;
-        }
-        // No white space begins inside a UTF-8 sequence: a byte at a time is enough.
-        if (start == std::string_view::npos) start = i;
-        ++i;
-    }
-    if (start != std::string_view::npos) tokens.push_back(line.substr(start));
+std::string quoted_token_list(std::span<const std::string_view> tokens) {
+    std::size_t k = 0;
+    return quoted([&](std::string_view& token) {
+        if (k == tokens.size()) return false;
+        token = tokens[k++];
+        return true;
+    });
 }
 
-void split_ascii_whitespace(std::string_view line, std::vector<std::string_view>& tokens) {
-    tokens.clear();
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_ascii_whitespace(line[i])) ++i;
-        std::size_t start = i;
-        while (i < line.size() && !is_ascii_whitespace(line[i])) ++i;
-        if (i > start) tokens.push_back(line.substr(start, i - start));
-    }
-}
-
-std::string quoted_token_list(const std::vector<std::string_view>& tokens) {
-    std::string out = "[";
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
-        if (k > 0) out += ", ";
-        out += '"';
-        append_escaped(out, tokens[k]);
-        out += '"';
-    }
-    out += ']';
-    return out;
+std::string quoted_line_tokens(std::string_view line) {
+    UnicodeTokens tokens(line);
+    return quoted([&](std::string_view& token) { return tokens.next(token); });
 }
 
 }  // namespace kalder

@@ -99,8 +99,12 @@ TEST(ReadObj, FailuresAndTheirTexts) {
         {"bad position", "v 1 2 z\n", "m.obj: position parse error"},
         {"w of zero", "v 1 2 3 0\n", "m.obj: scaling (w) by zero"},
         {"five components", "v 1 2 3 4 5\n", "m.obj: color parse error (too many or too few components)"},
+        {"seven components", "v 1 2 3 4 5 6 7\n", "m.obj: color parse error (too many or too few components)"},
+        {"many components", "v 1 2 3 4 5 6 7 8 9\n", "m.obj: color parse error (too many or too few components)"},
         {"bad normal", "vn 1 2\n", "m.obj: normal parse error"},
         {"bad texcoord", "vt 1 2 3 4\n", "m.obj: texcoord parse error"},
+        {"many texcoords", "vt 1 2 3 4 5 6\n", "m.obj: texcoord parse error"},
+        {"long normal", "vn 1 2 3 4 5\n", "m.obj: normal parse error"},
         {"bad face index", tri + "f 1 2 x\n", "m.obj: face parse error"},
         {"index zero", tri + "f 0 1 2\n", "m.obj: face parse error"},
         {"too many slashes", tri + "f 1/1/1/1 2 3\n", "m.obj: face parse error"},
@@ -119,4 +123,31 @@ TEST(ReadObj, HugeIndicesAllocateNothing) {
     // Indices are resolved against what the file holds; none sizes a list.
     EXPECT_EQ(read_error("v 0 0 0\nf 1 4294967295 99999999999999999999\n"), "m.obj: face vertex index out of bounds");
     EXPECT_EQ(read_error("v 0 0 0\nf 1 1 99999999999999999999\n"), "m.obj: face parse error");
+}
+
+TEST(ReadObj, TrianglesPastTheLimitAreCountedNotKept) {
+    const std::string one = "v 0 0 0\n";
+    std::string fan = "f";
+    for (int k = 0; k < 1048575 + 3; ++k) fan += " 1";
+    fan += "\n";
+    std::string faces;
+    for (int k = 0; k < 1048575; ++k) faces += "f 1 1 1\n";
+    const std::string over = " triangles, more than the 1048575 the viewport can pick";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"one face", one + fan, "m.obj: 1048576" + over},
+        {"faces of several objects, and more after the limit", one + "o a\n" + faces + "o b\nf 1 1 1 1\n" + fan,
+         "m.obj: 2097153" + over},
+        // The whole file is still read: a later failing line decides.
+        {"a failure after the limit", one + fan + "f 1 1 x\n", "m.obj: face parse error"},
+        {"a bad polygon after the limit", one + fan + "f 1 1\n", "m.obj: invalid polygon"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_error(c.text), c.message) << c.name;
+
+    auto full = read_obj_bytes(one + faces, "m.obj");
+    ASSERT_TRUE(full) << full.error().text();
+    EXPECT_EQ(full->triangle_count(), 1048575u);
 }

@@ -176,6 +176,25 @@ def test_a_failure_lists_every_failed_mesh_in_mesh_order(tmp_path):
     assert lines[1:] == [f"mesh {path}: {path}: No such file or directory (os error 2)" for path in paths]
 
 
+@caps_address_space
+def test_a_face_past_the_triangle_limit_is_refused_in_little_memory(tmp_path):
+    # One line of 20 million corners: a fan of far more triangles than a mesh
+    # may have, counted as they come rather than built first.
+    refs = 20_000_000
+    path = tmp_path / "fan.obj"
+    path.write_bytes(b"v 0 0 0\nf" + b" 1" * refs + b"\n")
+    out = in_child(f"""
+        from kalder import Robot, errors
+        robot = Robot("arm")
+        part = robot.add_link("part", 0, {joint()!r}, mesh={str(path)!r}, material="steel")
+        try:
+            robot.inertial(part)
+        except errors.InertialError as error:
+            print(str(error).split("\\n")[1])
+    """)
+    assert out == f"mesh {path}: {path}: {refs - 2} triangles, more than the 1048575 the viewport can pick\n"
+
+
 def test_open_mesh_is_refused(tmp_path):
     open_stl = TETRA_STL.split(b"facet normal 1 1 1")[0] + b"endsolid tetra\n"
     robot, part = arm(tmp_path, open_stl)
