@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/overloaded.hpp"
 #include "core/json_number.hpp"
-#include "core/overloaded.hpp"
 
 namespace kalder {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/internal_error.hpp"
 #include "core/command_error.hpp"
-#include "core/internal_error.hpp"
 
 namespace kalder {
 

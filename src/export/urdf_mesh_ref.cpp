@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "core/internal_error.hpp"
+#include "base/internal_error.hpp"
 #include "core/paths.hpp"
 #include "io/fnv_files.hpp"
 

@@ -13,7 +13,7 @@
 
 #include <pugixml.hpp>
 
-#include "mesh/text.hpp"
+#include "base/text.hpp"
 
 namespace kalder::urdf {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "base/text.hpp"
 #include "mesh/flat_table.hpp"
 #include "mesh/mesh_read.hpp"
 #include "mesh/number_text.hpp"
-#include "mesh/text.hpp"
 #include "mesh/text_lines.hpp"
 
 namespace kalder {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/internal_error.hpp"
 #include "core/ids.hpp"
-#include "core/internal_error.hpp"
 #include "core/shape_write.hpp"
 
 namespace kalder {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/internal_error.hpp"
 #include "core/command.hpp"
-#include "core/internal_error.hpp"
 #include "test_support.hpp"
 
 using namespace kalder;

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "core/internal_error.hpp"
+#include "base/internal_error.hpp"
 #include "core/robot.hpp"
 #include "test_support.hpp"
 
