@@ -1,4 +1,4 @@
-#include "export/urdf_import.hpp"
+#include "import/urdf_import.hpp"
 
 #include <bit>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "core/pose.hpp"
 #include "core/text_file.hpp"
 #include "core/validate.hpp"
-#include "export/urdf_reader.hpp"
+#include "import/urdf_reader.hpp"
 
 namespace kalder {
 namespace {

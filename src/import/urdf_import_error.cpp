@@ -1,4 +1,4 @@
-#include "export/urdf_import_error.hpp"
+#include "import/urdf_import_error.hpp"
 
 #include "core/json_number.hpp"
 #include "core/paths.hpp"

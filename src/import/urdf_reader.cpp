@@ -1,4 +1,4 @@
-#include "export/urdf_reader.hpp"
+#include "import/urdf_reader.hpp"
 
 #include <algorithm>
 #include <cctype>
