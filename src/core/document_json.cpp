@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "core/json_reader.hpp"
-#include "core/json_shape.hpp"
-#include "core/json_writer.hpp"
-#include "core/shape_read.hpp"
-#include "core/shape_write.hpp"
+#include "core/document_shape.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/json/shape_read.hpp"
+#include "core/json/shape_write.hpp"
 
 namespace kalder {
 

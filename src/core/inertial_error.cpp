@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/overloaded.hpp"
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 
 namespace kalder {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "base/overloaded.hpp"
 #include "base/text.hpp"
-#include "core/json_messages.hpp"
+#include "core/json/json_messages.hpp"
 
 namespace kalder {
 namespace {

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "core/finite_check.hpp"
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 #include "core/paths.hpp"
 #include "core/pose.hpp"
 #include "core/text_file.hpp"

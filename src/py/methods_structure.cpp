@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/internal_error.hpp"
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 #include "py/edit_apply.hpp"
 #include "py/mesh_registration.hpp"
 #include "py/method.hpp"

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/json_messages.hpp"
-#include "core/json_number.hpp"
-#include "core/json_shape.hpp"
-#include "core/read_steps.hpp"
-#include "core/shape_read.hpp"
+#include "core/document_shape.hpp"
+#include "core/json/json_messages.hpp"
+#include "core/json/json_number.hpp"
+#include "core/json/read_steps.hpp"
+#include "core/json/shape_read.hpp"
 
 namespace kalder {
 

@@ -13,7 +13,7 @@
 
 #include "base/internal_error.hpp"
 #include "core/ids.hpp"
-#include "core/shape_write.hpp"
+#include "core/json/shape_write.hpp"
 
 namespace kalder {
 

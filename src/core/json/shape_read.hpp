@@ -41,9 +41,9 @@
 #include <variant>
 #include <vector>
 
+#include "core/document_shape.hpp"
 #include "core/ids.hpp"
-#include "core/json_shape.hpp"
-#include "core/read_steps.hpp"
+#include "core/json/read_steps.hpp"
 
 namespace kalder::shape {
 

@@ -1,9 +1,9 @@
-#include "core/json_writer.hpp"
+#include "core/json/json_writer.hpp"
 
 #include <charconv>
 
 #include "core/ids.hpp"
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 
 namespace kalder {
 

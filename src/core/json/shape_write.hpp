@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/document_shape.hpp"
 #include "core/ids.hpp"
-#include "core/json_shape.hpp"
 #include "core/paths.hpp"
 
 namespace kalder::shape {

@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "core/document_json.hpp"
-#include "core/json_messages.hpp"
+#include "core/json/json_messages.hpp"
 #include "core/robot.hpp"
 
 namespace kalder {
