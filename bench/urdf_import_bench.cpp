@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/text_file.hpp"
-#include "export/urdf_import.hpp"
-#include "export/urdf_reader.hpp"
+#include "import/urdf_import.hpp"
+#include "import/urdf_reader.hpp"
 #include "io/fnv.hpp"
 #include "io/fnv_files.hpp"
 #include "io/regular_file.hpp"

@@ -7,7 +7,7 @@
 #include "core/document_json.hpp"
 #include "core/paths.hpp"
 #include "core/validate.hpp"
-#include "export/urdf_import.hpp"
+#include "import/urdf_import.hpp"
 #include "fuzz_check.hpp"
 #include "scratch_dir.hpp"
 

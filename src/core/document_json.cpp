@@ -2,15 +2,27 @@
 
 #include <utility>
 
-#include "core/json_reader.hpp"
-#include "core/json_shape.hpp"
-#include "core/json_writer.hpp"
-#include "core/shape_read.hpp"
-#include "core/shape_write.hpp"
+#include "core/document_shape.hpp"
+#include "core/ids.hpp"
+#include "core/json/json_reader.hpp"
+#include "core/json/json_writer.hpp"
+#include "core/json/shape_read.hpp"
+#include "core/json/shape_write.hpp"
 
 namespace kalder {
 
 namespace {
+
+// The JSON text writer as the sink of the document's ids: their text form
+// (a letter and digits) needs no escaping, and is short enough to be built
+// without an allocation.
+class DocumentJsonWriter : public JsonWriter {
+public:
+    using JsonWriter::JsonWriter;
+
+    void id_key(char prefix, std::uint32_t number) { key(id_text(prefix, number)); }
+    void id(char prefix, std::uint32_t number) { string(id_text(prefix, number)); }
+};
 
 // One value of type T filling the whole text (surrounding whitespace aside).
 template <class T>
@@ -25,7 +37,7 @@ template <class T>
 std::expected<std::string, std::string> write_whole_text(const T& value) {
     std::string out;
     out.reserve(128);
-    JsonWriter writer(out);
+    DocumentJsonWriter writer(out);
     shape::write_value(writer, value);
     if (writer.refusal()) return std::unexpected(*writer.refusal());
     return out;

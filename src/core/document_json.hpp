@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_error.hpp"
+#include "core/json/json_error.hpp"
 #include "core/robot.hpp"
 
 namespace kalder {

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/json_number.hpp"
-#include "core/overloaded.hpp"
+#include "base/overloaded.hpp"
+#include "core/json/json_number.hpp"
 
 namespace kalder {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.hpp"
 #include "io/io_error.hpp"
-#include "mesh/text.hpp"
 
 namespace kalder {
 

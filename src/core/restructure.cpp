@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "base/internal_error.hpp"
 #include "core/finite.hpp"
 #include "core/fk.hpp"
-#include "core/internal_error.hpp"
 #include "core/validate.hpp"
 
 namespace kalder {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/internal_error.hpp"
 #include "core/command_error.hpp"
 
 namespace kalder {

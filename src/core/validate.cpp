@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "core/finite.hpp"
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 #include "core/rotation_check.hpp"
 #include "core/value_labels.hpp"
 

@@ -1,8 +1,8 @@
 #include "export/export_error.hpp"
 
-#include "core/json_messages.hpp"
-#include "core/overloaded.hpp"
-#include "mesh/text.hpp"
+#include "base/overloaded.hpp"
+#include "base/text.hpp"
+#include "core/json/json_messages.hpp"
 
 namespace kalder {
 namespace {

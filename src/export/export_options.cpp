@@ -1,6 +1,6 @@
 #include "export/export_options.hpp"
 
-#include "core/json_messages.hpp"
+#include "core/json/json_messages.hpp"
 #include "export/xml_writer.hpp"
 
 namespace kalder {

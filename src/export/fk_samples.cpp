@@ -6,7 +6,7 @@
 #include <span>
 
 #include "core/fk.hpp"
-#include "core/json_writer.hpp"
+#include "core/json/json_writer.hpp"
 
 namespace kalder {
 namespace {

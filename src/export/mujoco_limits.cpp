@@ -7,9 +7,9 @@
 #include <set>
 #include <string_view>
 
+#include "base/overloaded.hpp"
 #include "core/inertial_check.hpp"
-#include "core/json_number.hpp"
-#include "core/overloaded.hpp"
+#include "core/json/json_number.hpp"
 #include "export/xml_writer.hpp"
 
 namespace kalder {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/overloaded.hpp"
+#include "base/overloaded.hpp"
 #include "mesh/hull.hpp"
 
 namespace kalder {

@@ -1,6 +1,6 @@
 #include "export/urdf_writer.hpp"
 
-#include "core/json_messages.hpp"
+#include "core/json/json_messages.hpp"
 #include "core/paths.hpp"
 #include "core/rpy.hpp"
 #include "export/xml_writer.hpp"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "mesh/text.hpp"
+#include "base/text.hpp"
 
 namespace kalder {
 

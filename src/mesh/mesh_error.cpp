@@ -1,6 +1,6 @@
 #include "mesh/mesh_error.hpp"
 
-#include "mesh/text.hpp"
+#include "base/text.hpp"
 #include "mesh/tri_mesh.hpp"
 
 namespace kalder {

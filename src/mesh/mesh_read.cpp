@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/text.hpp"
 #include "io/regular_file.hpp"
-#include "mesh/text.hpp"
 
 namespace kalder {
 

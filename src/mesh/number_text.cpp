@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "mesh/text.hpp"
+#include "base/text.hpp"
 
 namespace kalder {
 

@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 
+#include "base/text.hpp"
 #include "mesh/flat_table.hpp"
 #include "mesh/mesh_read.hpp"
 #include "mesh/number_text.hpp"
-#include "mesh/text.hpp"
 #include "mesh/text_lines.hpp"
 
 namespace kalder {

@@ -11,10 +11,10 @@
 #include <string>
 #include <variant>
 
+#include "base/text.hpp"
 #include "mesh/flat_build.hpp"
 #include "mesh/mesh_read.hpp"
 #include "mesh/number_text.hpp"
-#include "mesh/text.hpp"
 #include "mesh/text_lines.hpp"
 
 namespace kalder {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "mesh/f32.hpp"
+#include "base/f32.hpp"
 
 namespace kalder {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "mesh/text.hpp"
+#include "base/text.hpp"
 
 namespace kalder {
 

@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 #include "py/fixed_string.hpp"
 #include "py/py_ref.hpp"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "export/urdf_import.hpp"
+#include "import/urdf_import.hpp"
 #include "py/dict_items.hpp"
 #include "py/method.hpp"
 #include "py/method_results.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "core/internal_error.hpp"
-#include "core/json_number.hpp"
+#include "base/internal_error.hpp"
+#include "core/json/json_number.hpp"
 #include "py/edit_apply.hpp"
 #include "py/mesh_registration.hpp"
 #include "py/method.hpp"

@@ -2,7 +2,7 @@
 // execution step, which adds __version__, Robot, rpy_to_quat and quat_to_rpy.
 #include <Python.h>
 
-#include "core/internal_error.hpp"
+#include "base/internal_error.hpp"
 #include "py/convert.hpp"
 #include "py/panic.hpp"
 #include "py/py_ref.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/internal_error.hpp"
+#include "base/internal_error.hpp"
 
 namespace kalder {
 namespace {

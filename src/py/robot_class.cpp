@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/internal_error.hpp"
+#include "base/internal_error.hpp"
 #include "core/robot.hpp"
 #include "py/call_frame.hpp"
 #include "py/method.hpp"

@@ -1,9 +1,9 @@
 // Reading document records from a value tree: the tree is a source of tokens
-// for the shape readers (core/shape_read.hpp), which decide fields, orders
-// and messages as they do for the JSON text. What the tree changes: objects
-// come in key order and hold each key once, an array with elements left over
-// is refused by its length, a variant's fields must be an object, and no
-// message carries a position.
+// for the shape readers (core/json/shape_read.hpp), which decide fields,
+// orders and messages as they do for the JSON text. What the tree changes:
+// objects come in key order and hold each key once, an array with elements
+// left over is refused by its length, a variant's fields must be an object,
+// and no message carries a position.
 #include "values/doc_read.hpp"
 
 #include <algorithm>
@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/json_messages.hpp"
-#include "core/json_number.hpp"
-#include "core/json_shape.hpp"
-#include "core/read_steps.hpp"
-#include "core/shape_read.hpp"
+#include "core/document_shape.hpp"
+#include "core/json/json_messages.hpp"
+#include "core/json/json_number.hpp"
+#include "core/json/read_steps.hpp"
+#include "core/json/shape_read.hpp"
 
 namespace kalder {
 

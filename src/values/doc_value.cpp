@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/json_messages.hpp"
+#include "core/json/json_messages.hpp"
 
 namespace kalder {
 

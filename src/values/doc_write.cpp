@@ -1,7 +1,8 @@
 // Writing document records into a value tree: the tree is a sink for the
-// shape writers (core/shape_write.hpp), which decide members, variants, ids
-// and paths as they do for the JSON text. Object members come out in
-// ascending key order whatever order they are written in.
+// shape writers (core/json/shape_write.hpp, core/document_shape.hpp), which
+// decide members, variants, ids and paths as they do for the JSON text.
+// Object members come out in ascending key order whatever order they are
+// written in.
 #include "values/doc_write.hpp"
 
 #include <array>
@@ -11,9 +12,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/internal_error.hpp"
+#include "core/document_shape.hpp"
 #include "core/ids.hpp"
-#include "core/internal_error.hpp"
-#include "core/shape_write.hpp"
+#include "core/json/shape_write.hpp"
 
 namespace kalder {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/internal_error.hpp"
 #include "core/command.hpp"
 #include "test_support.hpp"
 

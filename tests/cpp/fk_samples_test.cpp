@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "core/json_reader.hpp"
+#include "core/json/json_reader.hpp"
 #include "export/fk_samples.hpp"
 
 using namespace kalder;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/inertial.hpp"
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 #include "solid_fixtures.hpp"
 #include "test_support.hpp"
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 
 using namespace kalder;
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/command.hpp"
-#include "core/json_error.hpp"
+#include "core/json/json_error.hpp"
 #include "core/robot.hpp"
 
 namespace kalder::testing {

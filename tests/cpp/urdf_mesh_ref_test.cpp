@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/paths.hpp"
-#include "export/urdf_mesh_ref.hpp"
+#include "import/urdf_mesh_ref.hpp"
 #include "test_support.hpp"
 
 using namespace kalder;

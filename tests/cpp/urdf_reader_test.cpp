@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "export/urdf_reader.hpp"
+#include "import/urdf_reader.hpp"
 
 using namespace kalder;
 using namespace kalder::urdf;

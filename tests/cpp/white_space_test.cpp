@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "mesh/text.hpp"
+#include "base/text.hpp"
 
 using namespace kalder;
 

@@ -1,43 +1,33 @@
 // The document's JSON shape in one place: for every record its fields in
 // declaration order (name and member) and its expectation texts; for every
-// variant type its names; the expectation texts of the values. The readers
-// (shape_read.hpp) and writers (shape_write.hpp) work from these, for the
-// JSON text and for the value tree alike.
+// variant type its names; how ids and mesh paths are read and written. The
+// readers (core/json/shape_read.hpp) and writers (core/json/shape_write.hpp)
+// work from these, for the JSON text and for the value tree alike.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 
+#include "base/text.hpp"
 #include "core/document_json.hpp"
-#include "core/json_messages.hpp"
+#include "core/ids.hpp"
+#include "core/json/json_messages.hpp"
+#include "core/json/record_shape.hpp"
+#include "core/json/shape_read.hpp"
+#include "core/json/shape_write.hpp"
 #include "core/robot.hpp"
 
 namespace kalder {
 
-// ---- Expectation texts of the document's values, quoted by the readers'
-// messages (those of scalars and variants are with the messages).
+// ---- Expectation texts of the document's own values, quoted by the
+// readers' messages (the others are with the messages).
 namespace json_expect {
-inline constexpr std::string_view string = "a string";
 inline constexpr std::string_view path = "path string";  // no "a", unlike its neighbours: callers match it
-inline constexpr std::string_view map = "a map";
-inline constexpr std::string_view sequence = "a sequence";
-inline constexpr std::string_view color = "an array of length 4";
-
-// A fixed array of 3, 4 or 9 doubles (the 9-array's text has no blank
-// before "values"; callers match it byte for byte, so it stays).
-constexpr std::string_view f64_array(std::size_t length) {
-    switch (length) {
-        case 3: return "a sequence of 3 f64 values";
-        case 4: return "a sequence of 4 f64 values";
-        case 9: return "a sequence of 9 f64values";
-    }
-    return {};
-}
 
 // An id value of the kind with this prefix: an id string like "l3".
 constexpr std::string_view id(char prefix) {
@@ -59,18 +49,6 @@ struct PathText {
     Text& text;
 };
 
-// ---- Records: for each, its fields in declaration order, each field's name
-// and member, and from the member's type the reader and writer of its value.
-
-// One field: `of(record)` gives the member, const when the record is.
-template <class Record, class Member>
-struct Field {
-    std::string_view name;
-    Member Record::*member;
-    template <class R>
-    constexpr auto& of(R& record) const { return record.*member; }
-};
-
 // The mesh path, handed to readers and writers as a PathText.
 template <class Record>
 struct PathField {
@@ -80,66 +58,10 @@ struct PathField {
     constexpr auto of(R& record) const { return PathText<std::remove_reference_t<decltype(record.*member)>>{record.*member}; }
 };
 
-template <class Record, class Member>
-constexpr Field<Record, Member> field(std::string_view name, Member Record::*member) {
-    return {name, member};
-}
-
 template <class Record>
 constexpr PathField<Record> path_field(std::string_view name, std::string Record::*member) {
     return {name, member};
 }
-
-enum class SkipsUnknown : bool { no, yes };
-
-template <class... Fields>
-struct RecordShape {
-    static constexpr std::size_t size = sizeof...(Fields);
-
-    std::string_view expected;  // "struct Pose": the JSON value has the wrong type
-    std::tuple<Fields...> fields;
-    std::array<std::string_view, size> names;  // member names in declaration order
-    // A member that names no field is skipped (the variant records and Header)
-    // or refused (every other record).
-    SkipsUnknown skips_unknown = SkipsUnknown::no;
-
-    // The same record, skipping members that name no field.
-    constexpr RecordShape skipping_unknown() const {
-        RecordShape shape = *this;
-        shape.skips_unknown = SkipsUnknown::yes;
-        return shape;
-    }
-
-    // Calls visit(name, member of `record`) for each field in declaration order.
-    template <class R, class Visit>
-    constexpr void each(R& record, Visit&& visit) const {
-        std::apply([&](const auto&... field) { (visit(field.name, field.of(record)), ...); }, fields);
-    }
-
-    // "struct Pose with 2 elements": the array form is too short.
-    std::string expected_all() const {
-        return std::string(expected) + " with " + std::to_string(size) + (size == 1 ? " element" : " elements");
-    }
-};
-
-template <class... Fields>
-constexpr RecordShape<Fields...> record_shape(std::string_view expected, Fields... fields) {
-    return {expected, {fields...}, {fields.name...}};
-}
-
-// JsonShape<T>::record is the record's RecordShape. A field of std::optional
-// type is optional, every other one required.
-template <class T>
-struct JsonShape;
-
-template <class T>
-concept JsonRecord = requires { JsonShape<T>::record; };
-
-// Whether a field of this type may be absent (missing or null).
-template <class T>
-inline constexpr bool is_optional_field = false;
-template <class T>
-inline constexpr bool is_optional_field<std::optional<T>> = true;
 
 // The first pass over a document file: the version alone.
 struct JsonHeader {
@@ -296,11 +218,7 @@ struct JsonShape<Capsule> {
 };
 
 // ---- Variant types: names in declaration order, which is also the index of
-// the std::variant alternative (or the JointKind value). A variant without
-// data is written as its name; one with data as an object with the name as
-// its one key.
-template <class T>
-struct JsonVariants;
+// the std::variant alternative (or the JointKind value).
 
 template <>
 struct JsonVariants<JointKind> {
@@ -321,6 +239,71 @@ struct JsonVariants<CollisionPolicy> {
 template <>
 struct JsonVariants<Primitive> {
     static constexpr std::array<std::string_view, 4> names{"Box", "Cylinder", "Sphere", "Capsule"};
+};
+
+// ---- Ids and mesh paths, read and written by the document's own rules.
+
+template <char P>
+struct CustomShape<Id<P>> {
+    template <class S>
+    static bool read(S& s, Id<P>& out) {
+        return s.read_str(json_expect::id(P), [&](std::string_view text) {
+            auto id = parse_id<Id<P>>(text);
+            if (!id) return s.fail_unplaced(id.error().message());
+            out = *id;
+            return true;
+        });
+    }
+
+    // The sink writes the id's text form.
+    template <class W>
+    static void write(W& w, Id<P> id) {
+        w.id(P, id.value);
+    }
+};
+
+// A map keyed by ids; a key met again replaces the earlier value.
+template <char P, class T>
+struct CustomShape<std::map<Id<P>, T>> {
+    template <class S>
+    static bool read(S& s, std::map<Id<P>, T>& out) {
+        return shape::read_map_entries(s, out, [&](const std::string& text) -> std::optional<Id<P>> {
+            auto id = parse_id<Id<P>>(text);
+            if (!id) {
+                s.fail_at(id.error().message());
+                return std::nullopt;
+            }
+            return *id;
+        });
+    }
+
+    // The sink writes the key as the id's text form.
+    template <class W>
+    static void write(W& w, const std::map<Id<P>, T>& entries) {
+        w.begin_object();
+        for (const auto& [id, value] : entries) {
+            w.id_key(P, id.value);
+            shape::write_value(w, value);
+        }
+        w.end_object();
+    }
+};
+
+template <class Text>
+struct CustomShape<PathText<Text>> {
+    template <class S>
+    static bool read(S& s, PathText<Text> out) {
+        return s.read_string(out.text, json_expect::path);
+    }
+
+    template <class W>
+    static void write(W& w, PathText<Text> path) {
+        if (!is_valid_utf8(path.text)) {
+            w.refuse(std::string(invalid_utf8_path_message));
+            return;
+        }
+        w.string(path.text);
+    }
 };
 
 }  // namespace kalder

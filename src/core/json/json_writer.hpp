@@ -26,8 +26,6 @@ public:
 
     // Starts a member of the open object; its value follows.
     void key(std::string_view name);
-    // A key that is an id's text form (prefix letter and decimal number).
-    void id_key(char prefix, std::uint32_t number);
     // Starts an element of the open array; its value follows.
     void element();
 
@@ -36,7 +34,6 @@ public:
     void f32(float value);   // at 32-bit width; non-finite as null
     void unsigned_integer(std::uint64_t value);
     void string(std::string_view text) { append_json_string(out_, text); }
-    void id(char prefix, std::uint32_t number);
 
     // Stops the text with a failure; the first one is kept and the caller
     // discards the partial text.

@@ -10,7 +10,7 @@
 
 namespace kalder {
 
-// ---- Expectation texts of scalars and variants.
+// ---- Expectation texts of scalars, strings, containers and variants.
 namespace json_expect {
 inline constexpr std::string_view f64 = "f64";
 inline constexpr std::string_view f32 = "f32";
@@ -20,6 +20,21 @@ inline constexpr std::string_view variant_name = "variant identifier";
 inline constexpr std::string_view unit = "unit";
 inline constexpr std::string_view newtype_variant = "newtype variant";
 inline constexpr std::string_view struct_variant = "struct variant";
+inline constexpr std::string_view string = "a string";
+inline constexpr std::string_view map = "a map";
+inline constexpr std::string_view sequence = "a sequence";
+inline constexpr std::string_view color = "an array of length 4";  // four f32: a colour
+
+// A fixed array of 3, 4 or 9 doubles (the 9-array's text has no blank
+// before "values"; callers match it byte for byte, so it stays).
+constexpr std::string_view f64_array(std::size_t length) {
+    switch (length) {
+        case 3: return "a sequence of 3 f64 values";
+        case 4: return "a sequence of 4 f64 values";
+        case 9: return "a sequence of 9 f64values";
+    }
+    return {};
+}
 }  // namespace json_expect
 
 // ---- What was found.

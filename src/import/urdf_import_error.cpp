@@ -1,6 +1,6 @@
-#include "export/urdf_import_error.hpp"
+#include "import/urdf_import_error.hpp"
 
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 #include "core/paths.hpp"
 
 namespace kalder {

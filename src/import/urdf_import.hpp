@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/robot.hpp"
-#include "export/urdf_import_error.hpp"
-#include "export/urdf_mesh_ref.hpp"
-#include "export/urdf_model.hpp"
+#include "import/urdf_import_error.hpp"
+#include "import/urdf_mesh_ref.hpp"
+#include "import/urdf_model.hpp"
 
 namespace kalder {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/robot.hpp"
-#include "export/urdf_import_error.hpp"
-#include "export/urdf_model.hpp"
+#include "import/urdf_import_error.hpp"
+#include "import/urdf_model.hpp"
 
 namespace kalder {
 

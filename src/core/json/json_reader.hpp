@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_error.hpp"
-#include "core/json_messages.hpp"
-#include "core/read_steps.hpp"
+#include "core/json/json_error.hpp"
+#include "core/json/json_messages.hpp"
+#include "core/json/read_steps.hpp"
 
 namespace kalder {
 

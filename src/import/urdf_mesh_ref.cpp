@@ -1,4 +1,4 @@
-#include "export/urdf_mesh_ref.hpp"
+#include "import/urdf_mesh_ref.hpp"
 
 #include <bit>
 #include <cmath>

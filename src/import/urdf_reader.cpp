@@ -1,4 +1,4 @@
-#include "export/urdf_reader.hpp"
+#include "import/urdf_reader.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 
 #include <pugixml.hpp>
 
-#include "mesh/text.hpp"
+#include "base/text.hpp"
 
 namespace kalder::urdf {
 namespace {

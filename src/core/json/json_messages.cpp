@@ -1,8 +1,8 @@
-#include "core/json_messages.hpp"
+#include "core/json/json_messages.hpp"
 
 #include <charconv>
 
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 
 namespace kalder {
 

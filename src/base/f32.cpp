@@ -1,4 +1,4 @@
-#include "mesh/f32.hpp"
+#include "base/f32.hpp"
 
 #include <cmath>
 #include <limits>

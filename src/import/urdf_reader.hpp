@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/urdf_model.hpp"
+#include "import/urdf_model.hpp"
 
 namespace kalder::urdf {
 

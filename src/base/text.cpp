@@ -1,4 +1,4 @@
-#include "mesh/text.hpp"
+#include "base/text.hpp"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// Reading the document's records by their JSON shape (json_shape.hpp) from a
-// source of tokens. The JSON text reader (json_reader.hpp) is one source, the
+// Reading records by their JSON shape (record_shape.hpp) from a source of
+// tokens. The JSON text reader (json_reader.hpp) is one source, the
 // value-tree reader (values/doc_read.cpp) the other: the fields, their order,
 // the missing, unknown and duplicate members, the variants and every message
 // are decided here once, and a source only says what stands where it is
@@ -41,9 +41,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/ids.hpp"
-#include "core/json_shape.hpp"
-#include "core/read_steps.hpp"
+#include "core/json/json_messages.hpp"
+#include "core/json/read_steps.hpp"
+#include "core/json/record_shape.hpp"
 
 namespace kalder::shape {
 
@@ -54,19 +54,15 @@ template <class S> bool read_value(S& s, float& out);
 template <class S> bool read_value(S& s, std::uint32_t& out);
 template <class S> bool read_value(S& s, std::uint64_t& out);
 template <class S> bool read_value(S& s, std::string& out);
-template <class S> bool read_value(S& s, PathText<std::string> out);
-template <class S, char P> bool read_value(S& s, Id<P>& out);
 template <class S, std::size_t N> bool read_value(S& s, std::array<double, N>& out);
-template <class S> bool read_value(S& s, Rgba& out);
+template <class S> bool read_value(S& s, std::array<float, 4>& out);
 template <class S, class T> bool read_value(S& s, std::optional<T>& out);
 template <class S, class T> bool read_value(S& s, std::vector<T>& out);
-template <class S, char P, class T> bool read_value(S& s, std::map<Id<P>, T>& out);
 template <class S, class T> bool read_value(S& s, std::map<std::string, T>& out);
-template <class S> bool read_value(S& s, JointKind& out);
-template <class S> bool read_value(S& s, InertialSpec& out);
-template <class S> bool read_value(S& s, CollisionPolicy& out);
-template <class S> bool read_value(S& s, Primitive& out);
+template <class S, JsonEnum T> bool read_value(S& s, T& out);
+template <class S, JsonVariant T> bool read_value(S& s, T& out);
 template <class S, JsonRecord T> bool read_value(S& s, T& out);
+template <class S, CustomValue T> bool read_value(S& s, T& out);
 
 // ---- Numbers and texts
 
@@ -75,17 +71,6 @@ template <class S> bool read_value(S& s, float& out) { return s.read_f32(out); }
 template <class S> bool read_value(S& s, std::uint32_t& out) { return s.read_u32(out); }
 template <class S> bool read_value(S& s, std::uint64_t& out) { return s.read_u64(out); }
 template <class S> bool read_value(S& s, std::string& out) { return s.read_string(out, json_expect::string); }
-template <class S> bool read_value(S& s, PathText<std::string> out) { return s.read_string(out.text, json_expect::path); }
-
-template <class S, char P>
-bool read_value(S& s, Id<P>& out) {
-    return s.read_str(json_expect::id(P), [&](std::string_view text) {
-        auto id = parse_id<Id<P>>(text);
-        if (!id) return s.fail_unplaced(id.error().message());
-        out = *id;
-        return true;
-    });
-}
 
 // ---- Arrays, lists, maps and optional values
 
@@ -110,8 +95,9 @@ bool read_value(S& s, std::array<double, N>& out) {
     return read_fixed_array(s, out, json_expect::f64_array(N));
 }
 
+// A colour.
 template <class S>
-bool read_value(S& s, Rgba& out) {
+bool read_value(S& s, std::array<float, 4>& out) {
     return read_fixed_array(s, out, json_expect::color);
 }
 
@@ -159,18 +145,6 @@ bool read_map_entries(S& s, std::map<Key, T>& out, ParseKey&& parse_key) {
             if (!read_value(s, value)) return false;
             out.insert_or_assign(std::move(*key), std::move(value));
         }
-    });
-}
-
-template <class S, char P, class T>
-bool read_value(S& s, std::map<Id<P>, T>& out) {
-    return read_map_entries(s, out, [&](const std::string& text) -> std::optional<Id<P>> {
-        auto id = parse_id<Id<P>>(text);
-        if (!id) {
-            s.fail_at(id.error().message());
-            return std::nullopt;
-        }
-        return *id;
     });
 }
 
@@ -260,10 +234,10 @@ void emplace_alternative(Variant& v, std::size_t index, std::index_sequence<I...
     ((index == I ? void(v.template emplace<I>()) : void()), ...);
 }
 
-template <class S>
-bool read_value(S& s, JointKind& out) {
-    return s.read_enum(JsonVariants<JointKind>::names, [&](std::size_t index, VariantForm form) {
-        out = static_cast<JointKind>(index);
+template <class S, JsonEnum T>
+bool read_value(S& s, T& out) {
+    return s.read_enum(JsonVariants<T>::names, [&](std::size_t index, VariantForm form) {
+        out = static_cast<T>(index);
         return s.unit_variant(form);
     });
 }
@@ -286,8 +260,10 @@ bool read_variant(S& s, Variant& out) {
     });
 }
 
-template <class S> bool read_value(S& s, InertialSpec& out) { return read_variant(s, out); }
-template <class S> bool read_value(S& s, CollisionPolicy& out) { return read_variant(s, out); }
-template <class S> bool read_value(S& s, Primitive& out) { return read_variant(s, out); }
+template <class S, JsonVariant T> bool read_value(S& s, T& out) { return read_variant(s, out); }
+
+// ---- Values of a kind of their own
+
+template <class S, CustomValue T> bool read_value(S& s, T& out) { return CustomShape<T>::read(s, out); }
 
 }  // namespace kalder::shape

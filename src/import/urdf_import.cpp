@@ -1,4 +1,4 @@
-#include "export/urdf_import.hpp"
+#include "import/urdf_import.hpp"
 
 #include <bit>
 #include <cmath>
@@ -9,12 +9,12 @@
 #include <variant>
 
 #include "core/finite_check.hpp"
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 #include "core/paths.hpp"
 #include "core/pose.hpp"
 #include "core/text_file.hpp"
 #include "core/validate.hpp"
-#include "export/urdf_reader.hpp"
+#include "import/urdf_reader.hpp"
 
 namespace kalder {
 namespace {

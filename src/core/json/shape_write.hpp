@@ -1,11 +1,11 @@
-// Writing the document's records by their JSON shape (json_shape.hpp) into a
-// sink. The JSON text writer (json_writer.hpp) is one sink, the value-tree
-// writer (values/doc_write.cpp) the other: which members, in which order, and
-// how variants, ids and paths are written is decided here once.
+// Writing records by their JSON shape (record_shape.hpp) into a sink. The
+// JSON text writer (json_writer.hpp) is one sink, the value-tree writer
+// (values/doc_write.cpp) the other: which members, in which order, and how
+// variants are written is decided here once.
 //
-// A sink offers begin_object / key / id_key / end_object, begin_array /
-// element / end_array, null, f64, f32, unsigned_integer, string, id, and
-// refuse(message) for a value it must not write (the first refusal stands).
+// A sink offers begin_object / key / end_object, begin_array / element /
+// end_array, null, f64, f32, unsigned_integer, string, and refuse(message)
+// for a value it must not write (the first refusal stands).
 #pragma once
 
 #include <array>
@@ -17,9 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/ids.hpp"
-#include "core/json_shape.hpp"
-#include "core/paths.hpp"
+#include "core/json/record_shape.hpp"
 
 namespace kalder::shape {
 
@@ -29,38 +27,20 @@ template <class W> void write_value(W& w, float value);
 template <class W> void write_value(W& w, std::uint32_t value);
 template <class W> void write_value(W& w, std::uint64_t value);
 template <class W> void write_value(W& w, const std::string& text);
-template <class W> void write_value(W& w, PathText<const std::string> path);
-template <class W, char P> void write_value(W& w, Id<P> id);
 template <class W, class T, std::size_t N> void write_value(W& w, const std::array<T, N>& values);
 template <class W, class T> void write_value(W& w, const std::optional<T>& value);
 template <class W, class T> void write_value(W& w, const std::vector<T>& items);
-template <class W, char P, class T> void write_value(W& w, const std::map<Id<P>, T>& entries);
 template <class W, class T> void write_value(W& w, const std::map<std::string, T>& entries);
-template <class W> void write_value(W& w, JointKind kind);
-template <class W> void write_value(W& w, const InertialSpec& spec);
-template <class W> void write_value(W& w, const CollisionPolicy& policy);
-template <class W> void write_value(W& w, const Primitive& primitive);
+template <class W, JsonEnum T> void write_value(W& w, T kind);
+template <class W, JsonVariant T> void write_value(W& w, const T& value);
 template <class W, JsonRecord T> void write_value(W& w, const T& record);
+template <class W, CustomValue T> void write_value(W& w, const T& value);
 
 template <class W> void write_value(W& w, double value) { w.f64(value); }
 template <class W> void write_value(W& w, float value) { w.f32(value); }
 template <class W> void write_value(W& w, std::uint32_t value) { w.unsigned_integer(value); }
 template <class W> void write_value(W& w, std::uint64_t value) { w.unsigned_integer(value); }
 template <class W> void write_value(W& w, const std::string& text) { w.string(text); }
-
-template <class W>
-void write_value(W& w, PathText<const std::string> path) {
-    if (!is_valid_utf8(path.text)) {
-        w.refuse(std::string(invalid_utf8_path_message));
-        return;
-    }
-    w.string(path.text);
-}
-
-template <class W, char P>
-void write_value(W& w, Id<P> id) {
-    w.id(P, id.value);
-}
 
 template <class W, class T, std::size_t N>
 void write_value(W& w, const std::array<T, N>& values) {
@@ -90,16 +70,6 @@ void write_value(W& w, const std::vector<T>& items) {
     w.end_array();
 }
 
-template <class W, char P, class T>
-void write_value(W& w, const std::map<Id<P>, T>& entries) {
-    w.begin_object();
-    for (const auto& [id, value] : entries) {
-        w.id_key(P, id.value);
-        write_value(w, value);
-    }
-    w.end_object();
-}
-
 template <class W, class T>
 void write_value(W& w, const std::map<std::string, T>& entries) {
     w.begin_object();
@@ -110,9 +80,9 @@ void write_value(W& w, const std::map<std::string, T>& entries) {
     w.end_object();
 }
 
-template <class W>
-void write_value(W& w, JointKind kind) {
-    w.string(JsonVariants<JointKind>::names[static_cast<std::size_t>(kind)]);
+template <class W, JsonEnum T>
+void write_value(W& w, T kind) {
+    w.string(JsonVariants<T>::names[static_cast<std::size_t>(kind)]);
 }
 
 // A variant without data as its name; one with data as an object whose one
@@ -137,9 +107,7 @@ void write_variant(W& w, const Variant& value) {
         value);
 }
 
-template <class W> void write_value(W& w, const InertialSpec& spec) { write_variant(w, spec); }
-template <class W> void write_value(W& w, const CollisionPolicy& policy) { write_variant(w, policy); }
-template <class W> void write_value(W& w, const Primitive& primitive) { write_variant(w, primitive); }
+template <class W, JsonVariant T> void write_value(W& w, const T& value) { write_variant(w, value); }
 
 template <class W, JsonRecord T>
 void write_value(W& w, const T& record) {
@@ -150,5 +118,7 @@ void write_value(W& w, const T& record) {
     });
     w.end_object();
 }
+
+template <class W, CustomValue T> void write_value(W& w, const T& value) { CustomShape<T>::write(w, value); }
 
 }  // namespace kalder::shape

@@ -1,10 +1,10 @@
-#include "core/json_reader.hpp"
+#include "core/json/json_reader.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 
 namespace kalder {
 

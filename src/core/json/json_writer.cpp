@@ -1,9 +1,8 @@
-#include "core/json_writer.hpp"
+#include "core/json/json_writer.hpp"
 
 #include <charconv>
 
-#include "core/ids.hpp"
-#include "core/json_number.hpp"
+#include "core/json/json_number.hpp"
 
 namespace kalder {
 
@@ -63,12 +62,6 @@ void JsonWriter::key(std::string_view name) {
     out_ += ": ";
 }
 
-void JsonWriter::id_key(char prefix, std::uint32_t number) {
-    start_item();
-    id(prefix, number);
-    out_ += ": ";
-}
-
 void JsonWriter::element() { start_item(); }
 
 void JsonWriter::f64(double value) { append_json_f64(out_, value); }
@@ -78,13 +71,6 @@ void JsonWriter::f32(float value) { append_json_f32(out_, value); }
 void JsonWriter::unsigned_integer(std::uint64_t value) {
     char text[24];
     out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-void JsonWriter::id(char prefix, std::uint32_t number) {
-    // Id texts need no escaping: a letter and digits.
-    out_ += '"';
-    append_id_text(out_, prefix, number);
-    out_ += '"';
 }
 
 void JsonWriter::refuse(std::string message) {
