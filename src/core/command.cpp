@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "base/expected.hpp"
 #include "core/restructure.hpp"
 #include "core/validate.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 CommandResult as_result(CommandResult result) { return result; }
 
 CommandResult as_result(EditOutcome outcome) {
-    if (!outcome) return std::unexpected(std::move(outcome.error()));
+    if (!outcome) return forward_error(outcome);
     return std::nullopt;
 }
 
@@ -26,7 +27,7 @@ std::expected<std::vector<Geom>::iterator, CommandError> find_visual(Link& link,
 // Runs `change` on the record once it is found; `change` may refuse in turn.
 template <class Record, class Change>
 EditOutcome on_found(std::expected<Record*, CommandError> record, Change&& change) {
-    if (!record) return std::unexpected(std::move(record.error()));
+    if (!record) return forward_error(record);
     if constexpr (std::is_void_v<std::invoke_result_t<Change, Record&>>) {
         change(**record);
         return {};
@@ -36,7 +37,7 @@ EditOutcome on_found(std::expected<Record*, CommandError> record, Change&& chang
 }
 
 CommandResult change(Robot& robot, AddLink&& c) {
-    if (auto found = find_link(robot, c.parent); !found) return std::unexpected(std::move(found.error()));
+    if (auto found = find_link(robot, c.parent); !found) return forward_error(found);
     // The link takes the lower id, its joint the next one.
     const auto link_number = allocate_id(robot);
     if (!link_number) return std::unexpected(CommandError::ids_exhausted(link_number.error()));
@@ -69,7 +70,7 @@ EditOutcome change(Robot& robot, AddGeom&& c) {
 EditOutcome change(Robot& robot, RemoveGeom&& c) {
     return on_found(find_link_mut(robot, c.link), [&](Link& link) -> EditOutcome {
         auto geom = find_visual(link, c.geom);
-        if (!geom) return std::unexpected(std::move(geom.error()));
+        if (!geom) return forward_error(geom);
         link.visuals.erase(*geom);
         return {};
     });
@@ -78,7 +79,7 @@ EditOutcome change(Robot& robot, RemoveGeom&& c) {
 EditOutcome change(Robot& robot, SetGeomPose&& c) {
     return on_found(find_link_mut(robot, c.link), [&](Link& link) -> EditOutcome {
         auto geom = find_visual(link, c.geom);
-        if (!geom) return std::unexpected(std::move(geom.error()));
+        if (!geom) return forward_error(geom);
         (*geom)->pose = c.pose;
         return {};
     });

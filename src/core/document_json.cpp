@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/expected.hpp"
 #include "core/document_shape.hpp"
 #include "core/ids.hpp"
 #include "core/json/json_reader.hpp"
@@ -49,7 +50,7 @@ std::expected<std::string, std::string> serialize_file(const FileV1& file) { ret
 
 std::expected<std::uint32_t, JsonError> read_header(std::string_view text) {
     auto header = read_whole_text<JsonHeader>(text);
-    if (!header) return std::unexpected(std::move(header.error()));
+    if (!header) return forward_error(header);
     return header->schema_version;
 }
 

@@ -1,5 +1,6 @@
 #include "core/paths.hpp"
 
+#include "base/expected.hpp"
 #include "io/current_dir.hpp"
 
 #include <cstdint>
@@ -65,7 +66,7 @@ std::expected<std::string, IoError> path_absolute(std::string_view path) {
     if (path.empty()) return std::unexpected(IoError::empty_path());
     if (path.front() == '/') return std::string(path);
     auto cwd = current_dir();
-    if (!cwd) return std::unexpected(std::move(cwd.error()));
+    if (!cwd) return forward_error(cwd);
     std::string out = std::move(*cwd);
     if (out.empty() || out.back() != '/') out += '/';
     out += path;
@@ -115,7 +116,7 @@ std::string parent_directory(std::string_view normalized) {
 
 std::expected<std::string, IoError> directory_of(std::string_view path) {
     auto absolute = path_absolute(path);
-    if (!absolute) return std::unexpected(std::move(absolute.error()));
+    if (!absolute) return forward_error(absolute);
     return parent_directory(normalize_lexically(*absolute));
 }
 

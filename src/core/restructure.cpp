@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "base/expected.hpp"
 #include "base/internal_error.hpp"
 #include "core/finite.hpp"
 #include "core/fk.hpp"
@@ -105,8 +106,8 @@ EditOutcome reparent(Robot& robot, LinkId link, LinkId new_parent, bool keep_wor
 EditOutcome set_root(Robot& robot, LinkId link) {
     if (auto found = find_link(robot, link); !found) return found;
     if (link == robot.root) return {};
-    const auto path = fixed_joints_to_root(robot, link);
-    if (!path) return std::unexpected(path.error());
+    auto path = fixed_joints_to_root(robot, link);
+    if (!path) return forward_error(path);
     for (JointId id : *path) {
         Joint& joint = robot.joints.at(id);
         std::swap(joint.parent, joint.child);
@@ -118,7 +119,7 @@ EditOutcome set_root(Robot& robot, LinkId link) {
 
 EditOutcome move_joint_frame(Robot& robot, JointId joint_id, const Pose& origin, const Vec3& axis) {
     auto found = find_joint_mut(robot, joint_id);
-    if (!found) return std::unexpected(std::move(found.error()));
+    if (!found) return forward_error(found);
     Joint& joint = **found;
     const Pose d = compose(inverse(origin), joint.origin);
     // A rotation of zero length (or one whose length under- or overflows) has

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/expected.hpp"
 #include "io/link_target.hpp"
 #include "io/unique_fd.hpp"
 
@@ -107,17 +108,17 @@ std::expected<void, IoError> write_file_atomically(const std::string& target, st
     // Asked through the target as given, so that the operating system follows
     // its links under its own rules (loops, protected links).
     auto existing = existing_mode(target);
-    if (!existing) return std::unexpected(std::move(existing.error()));
+    if (!existing) return forward_error(existing);
     const std::optional<mode_t> kept_mode = *existing;
     // A link stays a link: the file it points to is the one replaced.
     auto resolved = link_target(target);
-    if (!resolved) return std::unexpected(std::move(resolved.error()));
+    if (!resolved) return forward_error(resolved);
     if (names_directory(*resolved)) return std::unexpected(IoError::from_os(EISDIR));
 
     // A replaced file's bits are set only once the file is private to us, so
     // a private target is never readable by others, not even for a moment.
     auto created = create_temporary(*resolved, kept_mode ? 0600 : 0666);
-    if (!created) return std::unexpected(std::move(created.error()));
+    if (!created) return forward_error(created);
     TemporaryFile temporary{std::move(created->first)};
     UniqueFd fd = std::move(created->second);
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/expected.hpp"
 #include "io/fnv.hpp"
 #include "io/regular_file.hpp"
 
@@ -95,7 +96,7 @@ private:
             const std::size_t job = next_++;
             auto file = open_regular_file(paths_[job]);
             if (!file) {
-                results_[job] = std::unexpected(std::move(file.error()));
+                results_[job] = forward_error(file);
                 continue;
             }
             lane.job = job;
@@ -124,7 +125,7 @@ private:
         }
         auto got = read_some(lane.file.fd.get(), reinterpret_cast<char*>(lane.buffer), std::min(lane.left, chunk_size));
         if (!got) {
-            results_[lane.job] = std::unexpected(std::move(got.error()));
+            results_[lane.job] = forward_error(got);
             return false;
         }
         if (*got == 0) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/expected.hpp"
+
 namespace kalder {
 namespace {
 
@@ -37,7 +39,7 @@ std::expected<std::string, IoError> link_target(const std::string& path) {
         if (!S_ISLNK(info.st_mode)) return current;
         if (links == MAX_LINKS) return std::unexpected(IoError::from_os(ELOOP));
         auto target = read_link(current);
-        if (!target) return std::unexpected(std::move(target.error()));
+        if (!target) return forward_error(target);
         if (target->starts_with('/')) {
             current = std::move(*target);
         } else {

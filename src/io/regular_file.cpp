@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/expected.hpp"
 #include "io/huge_pages.hpp"
 
 namespace kalder {
@@ -44,7 +45,7 @@ std::expected<std::size_t, IoError> read_some(int fd, char* buffer, std::size_t 
 
 std::expected<std::string, IoError> read_file_bytes(const std::string& path) {
     auto file = open_regular_file(path);
-    if (!file) return std::unexpected(std::move(file.error()));
+    if (!file) return forward_error(file);
     std::string bytes;
     std::expected<std::size_t, IoError> got = 0;
     // Read straight into the fresh storage: no zero-filling pass before the
@@ -54,19 +55,19 @@ std::expected<std::string, IoError> read_file_bytes(const std::string& path) {
         got = read_some(file->fd.get(), data, size);
         return got ? *got : 0;
     });
-    if (!got) return std::unexpected(std::move(got.error()));
+    if (!got) return forward_error(got);
     return bytes;
 }
 
 std::expected<void, IoError> for_each_file_chunk(const std::string& path,
                                                  const std::function<void(std::string_view)>& visit) {
     auto file = open_regular_file(path);
-    if (!file) return std::unexpected(std::move(file.error()));
+    if (!file) return forward_error(file);
     char chunk[65536];
     std::size_t left = file->size;
     while (left > 0) {
         auto got = read_some(file->fd.get(), chunk, std::min(left, sizeof chunk));
-        if (!got) return std::unexpected(std::move(got.error()));
+        if (!got) return forward_error(got);
         if (*got == 0) break;
         visit(std::string_view(chunk, *got));
         left -= *got;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/expected.hpp"
 #include "mesh/flat_table.hpp"
 #include "mesh/hull_face.hpp"
 #include "mesh/hull_index.hpp"
@@ -79,10 +80,10 @@ public:
         pool_.reset();
 
         auto eps = tolerance();
-        if (!eps) return std::unexpected(eps.error());
+        if (!eps) return forward_error(eps);
         eps_ = *eps;
         auto simplex = initial_simplex();
-        if (!simplex) return std::unexpected(simplex.error());
+        if (!simplex) return forward_error(simplex);
         prepare_index();
         auto [a, p, q, d] = *simplex;
         add_face(hull_face(points, a, p, q));

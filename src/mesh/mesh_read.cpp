@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/expected.hpp"
 #include "base/text.hpp"
 #include "io/regular_file.hpp"
 
@@ -52,13 +53,13 @@ std::expected<TriMesh, MeshError> load_mesh(std::string_view path) {
 
 std::expected<TriMesh, MeshError> read_stl(std::string_view path) {
     auto bytes = file_bytes(path);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return forward_error(bytes);
     return read_stl_bytes(*bytes, path);
 }
 
 std::expected<TriMesh, MeshError> read_obj(std::string_view path) {
     auto bytes = file_bytes(path);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return forward_error(bytes);
     return read_obj_bytes(*bytes, path);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "base/expected.hpp"
 #include "base/text.hpp"
 #include "mesh/flat_build.hpp"
 #include "mesh/mesh_read.hpp"
@@ -59,7 +60,7 @@ Attempt text_failure(std::string text) { return std::unexpected(std::move(text))
 
 Attempt mesh_or_error(std::expected<TriMesh, MeshError> mesh) {
     if (mesh) return std::move(*mesh);
-    return std::unexpected(std::move(mesh.error()));
+    return forward_error(mesh);
 }
 
 // The binary read behind the "solid" probe: the records that the header
