@@ -146,14 +146,14 @@ template <Access A, class Ps, auto Body>
 PyResult<PyRef> borrow_convert_run(PyObject* self, const typename Ps::Matched& matched) {
     if constexpr (A == Access::Static) {
         auto values = Ps::convert(matched);
-        if (!values) return fail(std::move(values.error()));
+        if (!values) return forward_error(values);
         return std::apply([](auto&... value) { return Body(std::move(value)...); }, *values);
     } else {
         RobotObject& robot = robot_object(self);
         auto held = borrow_for<A>(robot.borrow);
-        if (!held) return fail(std::move(held.error()));
+        if (!held) return forward_error(held);
         auto values = Ps::convert(matched);
-        if (!values) return fail(std::move(values.error()));
+        if (!values) return forward_error(values);
         // A shared borrow hands the body the document read-only.
         std::conditional_t<A == Access::Shared, const Robot&, Robot&> document = robot.document;
         return std::apply([&](auto&... value) { return Body(document, std::move(value)...); }, *values);
@@ -165,7 +165,7 @@ PyObject* robot_fastcall(PyObject* self, PyObject* const* args, Py_ssize_t nargs
     return guarded([&]() -> PyResult<PyRef> {
         typename Ps::Matched matched{};
         auto bound = match_fastcall({"Robot", Name.c_str()}, Ps::infos, args, nargs, kwnames, matched);
-        if (!bound) return fail(std::move(bound.error()));
+        if (!bound) return forward_error(bound);
         return borrow_convert_run<A, Ps, Body>(self, matched);
     });
 }
@@ -180,7 +180,7 @@ PyObject* module_fastcall(PyObject*, PyObject* const* args, Py_ssize_t nargs, Py
     return guarded([&]() -> PyResult<PyRef> {
         typename Ps::Matched matched{};
         auto bound = match_fastcall({nullptr, Name.c_str()}, Ps::infos, args, nargs, kwnames, matched);
-        if (!bound) return fail(std::move(bound.error()));
+        if (!bound) return forward_error(bound);
         return borrow_convert_run<Access::Static, Ps, Body>(nullptr, matched);
     });
 }

@@ -35,7 +35,7 @@ bool is_numpy_bool(PyObject* object) {
 PyResult<bool> is_sequence(PyObject* object) {
     if (PyList_Check(object) || PyTuple_Check(object)) return true;
     auto sequence = interned::sequence_abc();
-    if (!sequence) return fail(std::move(sequence.error()));
+    if (!sequence) return forward_error(sequence);
     const int answer = PyObject_IsInstance(object, *sequence);
     if (answer < 0) return fail_pending();
     return answer == 1;
@@ -126,7 +126,7 @@ PyResult<std::string> extract_path(PyObject* object) {
 
 PyResult<void> extract_floats(PyObject* object, std::span<double> out) {
     auto sequence = is_sequence(object);
-    if (!sequence) return fail(std::move(sequence.error()));
+    if (!sequence) return forward_error(sequence);
     if (!*sequence) return fail(not_an_instance(object, "Sequence"));
     const Py_ssize_t length = PyObject_Size(object);
     if (length < 0) return fail_pending();
@@ -138,7 +138,7 @@ PyResult<void> extract_floats(PyObject* object, std::span<double> out) {
         PyRef item = PyRef::steal(PySequence_GetItem(object, static_cast<Py_ssize_t>(i)));
         if (!item) return fail_pending();
         auto value = extract_f64(item.get());
-        if (!value) return fail(std::move(value.error()));
+        if (!value) return forward_error(value);
         out[i] = *value;
     }
     return {};

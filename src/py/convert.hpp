@@ -70,7 +70,7 @@ PyResult<PyRef> list_of(std::size_t size, Item&& item) {
     if (!list) return list;
     for (std::size_t i = 0; i < size; ++i) {
         auto element = item(i);
-        if (!element) return fail(std::move(element.error()));
+        if (!element) return forward_error(element);
         PyList_SetItem(list->get(), static_cast<Py_ssize_t>(i), element->release());  // steals the element
     }
     return list;
@@ -83,7 +83,7 @@ struct Id {
     using type = IdT;
     static PyResult<IdT> convert(PyObject* object) {
         auto value = extract_u32(object);
-        if (!value) return fail(std::move(value.error()));
+        if (!value) return forward_error(value);
         return IdT{*value};
     }
 };
@@ -120,7 +120,7 @@ struct Floats {
     using type = std::array<double, N>;
     static PyResult<type> convert(PyObject* object) {
         type values{};
-        if (auto read = extract_floats(object, values); !read) return fail(std::move(read.error()));
+        if (auto read = extract_floats(object, values); !read) return forward_error(read);
         return values;
     }
 };
@@ -132,7 +132,7 @@ struct NoneOr {
     static PyResult<type> convert(PyObject* object) {
         if (object == nullptr || object == Py_None) return type{};
         auto value = C::convert(object);
-        if (!value) return fail(std::move(value.error()));
+        if (!value) return forward_error(value);
         return type{std::move(*value)};
     }
     static std::string default_text() { return "None"; }

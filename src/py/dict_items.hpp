@@ -42,9 +42,9 @@ template <class Map, class ConvertKey, class ConvertValue>
 PyResult<void> read_dict_into(PyObject* dict, Map& out, ConvertKey&& convert_key, ConvertValue&& convert_value) {
     return for_each_dict_item(dict, [&](PyObject* key, PyObject* value) -> PyResult<void> {
         auto k = convert_key(key);
-        if (!k) return fail(std::move(k.error()));
+        if (!k) return forward_error(k);
         auto v = convert_value(value);
-        if (!v) return fail(std::move(v.error()));
+        if (!v) return forward_error(v);
         out.insert_or_assign(std::move(*k), std::move(*v));
         return {};
     });

@@ -19,7 +19,7 @@ PyResult<std::optional<LinkId>> apply_to_copy(Robot& document, Robot copy, Comma
 
 PyResult<PyRef> apply_edit_returning_none(Robot& document, Command command) {
     auto applied = apply_edit(document, std::move(command));
-    if (!applied) return fail(std::move(applied.error()));
+    if (!applied) return forward_error(applied);
     return PyRef::none();
 }
 

@@ -25,7 +25,7 @@ PyResult<PyRef> doc_value_result(std::expected<DocValue, std::string> value) {
 
 PyResult<void> dict_set_id(PyObject* dict, std::uint32_t id, PyObject* value) {
     auto key = uint_to_py(id);
-    if (!key) return fail(std::move(key.error()));
+    if (!key) return forward_error(key);
     if (PyDict_SetItem(dict, key->get(), value) != 0) return fail_pending();
     return {};
 }

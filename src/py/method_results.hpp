@@ -39,9 +39,7 @@ PyResult<PyRef> id_map_to_py(const std::map<IdT, Record>& records, Write write) 
     for (const auto& [id, record] : records) {
         auto object = doc_value_result(write(record));
         if (!object) return object;
-        if (auto stored = dict_set_id(dict->get(), id.value, object->get()); !stored) {
-            return fail(std::move(stored.error()));
-        }
+        if (auto stored = dict_set_id(dict->get(), id.value, object->get()); !stored) return forward_error(stored);
     }
     return dict;
 }

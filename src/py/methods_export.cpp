@@ -28,7 +28,7 @@ PyError write_failure(const ExportIoError& error) {
 // pathlib.Path objects of the paths, decoded as the file system encodes them.
 PyResult<PyRef> paths_to_py(const std::vector<std::string>& paths) {
     auto path_class = interned::path_class();
-    if (!path_class) return fail(std::move(path_class.error()));
+    if (!path_class) return forward_error(path_class);
     return list_of(paths.size(), [&](std::size_t i) -> PyResult<PyRef> {
         auto text =
             checked(PyUnicode_DecodeFSDefaultAndSize(paths[i].data(), static_cast<Py_ssize_t>(paths[i].size())));

@@ -30,7 +30,7 @@ PyResult<JointValues> joint_values_arg(PyObject* object) {
         values.insert_or_assign(JointId{*id}, *number);
         return {};
     });
-    if (!read) return fail(std::move(read.error()));
+    if (!read) return forward_error(read);
     return values;
 }
 
@@ -41,7 +41,7 @@ struct fk : RobotMethod<"fk", Access::Shared, Params<Required<"q", arg::Object>>
         "`{link id: pose}`.";
     static PyResult<PyRef> body(const Robot& robot, PyObject* q_object) {
         auto q = joint_values_arg(q_object);
-        if (!q) return fail(std::move(q.error()));
+        if (!q) return forward_error(q);
         for (const auto& [id, _] : *q) {
             if (!robot.joints.contains(id)) {
                 return fail(edit_error_to_py(CommandError::unknown_id("joint", to_string(id))));
@@ -59,9 +59,9 @@ struct origin_for_world : RobotMethod<"origin_for_world", Access::Shared,
         "`None` for the root.";
     static PyResult<PyRef> body(const Robot& robot, LinkId link, PyObject* world) {
         // The link is checked before `world` is looked at.
-        if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
+        if (auto known = require_link(robot, link); !known) return forward_error(known);
         auto pose = pose_arg(world, "world");
-        if (!pose) return fail(std::move(pose.error()));
+        if (!pose) return forward_error(pose);
         const auto origin = origin_for_world_of(robot, link, *pose);
         if (!origin) return PyRef::none();
         return doc_value_result(pose_to_value(*origin));

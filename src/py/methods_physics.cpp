@@ -29,7 +29,7 @@ struct upsert_material : RobotMethod<"upsert_material", Access::Exclusive,
         "`UpsertMaterial`: adds or replaces `{\"density\": \u2026, \"color\": [\u2026]}`.";
     static PyResult<PyRef> body(Robot& document, std::string name, PyObject* material_object) {
         auto material = value_arg(material_object, "material", material_from_value);
-        if (!material) return fail(std::move(material.error()));
+        if (!material) return forward_error(material);
         return apply_edit_returning_none(document, UpsertMaterial{std::move(name), *material});
     }
 };
@@ -49,7 +49,7 @@ struct set_inertial : RobotMethod<"set_inertial", Access::Exclusive,
         "`{\"Hybrid\": {\"mass\": \u2026}}`.";
     static PyResult<PyRef> body(Robot& document, LinkId link, PyObject* spec_object) {
         auto spec = value_arg(spec_object, "inertial", inertial_spec_from_value);
-        if (!spec) return fail(std::move(spec.error()));
+        if (!spec) return forward_error(spec);
         return apply_edit_returning_none(document, SetInertial{link, std::move(*spec)});
     }
 };
@@ -62,7 +62,7 @@ struct set_collision : RobotMethod<"set_collision", Access::Exclusive,
         "`{\"Meshes\": [\u2026]}`.";
     static PyResult<PyRef> body(Robot& document, LinkId link, PyObject* policy_object) {
         auto policy = value_arg(policy_object, "collision", collision_policy_from_value);
-        if (!policy) return fail(std::move(policy.error()));
+        if (!policy) return forward_error(policy);
         return apply_edit_returning_none(document, SetCollision{link, std::move(*policy)});
     }
 };

@@ -19,7 +19,7 @@ struct set_geom_pose : RobotMethod<"set_geom_pose", Access::Exclusive,
     static constexpr const char* doc = "`SetGeomPose`: the geom in the link frame.";
     static PyResult<PyRef> body(Robot& document, LinkId link, GeomId geom, PyObject* pose_object) {
         auto pose = pose_arg(pose_object, "pose");
-        if (!pose) return fail(std::move(pose.error()));
+        if (!pose) return forward_error(pose);
         return apply_edit_returning_none(document, SetGeomPose{link, geom, *pose});
     }
 };
@@ -31,7 +31,7 @@ struct set_joint : RobotMethod<"set_joint", Access::Exclusive,
         "endpoints \u2014 `parent` / `child` in the dict are ignored.";
     static PyResult<PyRef> body(Robot& document, JointId joint, PyObject* value) {
         auto read = joint_arg(value);
-        if (!read) return fail(std::move(read.error()));
+        if (!read) return forward_error(read);
         return apply_edit_returning_none(document, SetJoint{joint, std::move(*read)});
     }
 };
@@ -42,7 +42,7 @@ struct move_joint_frame : RobotMethod<"move_joint_frame", Access::Exclusive,
     static constexpr const char* doc = "`MoveJointFrame`: the pivot moves, nothing in the world does.";
     static PyResult<PyRef> body(Robot& document, JointId joint, PyObject* origin_object, Vec3 axis) {
         auto origin = pose_arg(origin_object, "origin");
-        if (!origin) return fail(std::move(origin.error()));
+        if (!origin) return forward_error(origin);
         return apply_edit_returning_none(document, MoveJointFrame{joint, *origin, axis});
     }
 };

@@ -67,7 +67,7 @@ struct joint : RobotMethod<"joint", Access::Shared, NameParams> {
 struct parent_joint : RobotMethod<"parent_joint", Access::Shared, LinkParams> {
     static constexpr const char* doc = "The joint whose child is `link`; `None` for the root.";
     static PyResult<PyRef> body(const Robot& robot, LinkId link) {
-        if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
+        if (auto known = require_link(robot, link); !known) return forward_error(known);
         const auto joint = parent_joint_of(robot, link);
         if (!joint) return PyRef::none();
         return uint_to_py(joint->value);
@@ -77,7 +77,7 @@ struct parent_joint : RobotMethod<"parent_joint", Access::Shared, LinkParams> {
 struct child_joints : RobotMethod<"child_joints", Access::Shared, LinkParams> {
     static constexpr const char* doc = "Joints whose parent is `link`, in id order.";
     static PyResult<PyRef> body(const Robot& robot, LinkId link) {
-        if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
+        if (auto known = require_link(robot, link); !known) return forward_error(known);
         return ids_to_py(child_joints_of(robot, link));
     }
 };
@@ -85,7 +85,7 @@ struct child_joints : RobotMethod<"child_joints", Access::Shared, LinkParams> {
 struct subtree : RobotMethod<"subtree", Access::Shared, LinkParams> {
     static constexpr const char* doc = "`link` and every descendant, depth-first, parents before children.";
     static PyResult<PyRef> body(const Robot& robot, LinkId link) {
-        if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
+        if (auto known = require_link(robot, link); !known) return forward_error(known);
         return ids_to_py(subtree_of(robot, link));
     }
 };

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/expected.hpp"
+
 namespace kalder {
 
 // One strong reference (or none).
@@ -81,6 +83,8 @@ PyError make_error(PyObject* type, std::string_view message);
 // the note is dropped so that the original exception is what is raised.
 void add_note(PyError& error, std::string_view note);
 
+// A new failure as a result; one passed on unchanged from another result is
+// forward_error(result) (base/expected.hpp).
 inline std::unexpected<PyError> fail(PyError error) { return std::unexpected(std::move(error)); }
 // Fetches the pending exception as a failed result.
 inline std::unexpected<PyError> fail_pending() { return std::unexpected(fetch_error()); }

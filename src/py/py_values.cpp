@@ -48,7 +48,7 @@ PyResult<std::string> dict_key_text(PyObject* key) {
         if (auto text = utf8_text(key)) return text;
     }
     auto shown = shown_text(key);
-    if (!shown) return fail(std::move(shown.error()));
+    if (!shown) return forward_error(shown);
     return fail(make_error(PyExc_TypeError, "dict key " + *shown + " is not a str"));
 }
 
@@ -68,7 +68,7 @@ PyResult<DocValue> int_to_doc_value(PyObject* object) {
 
 PyResult<DocValue> float_to_doc_value(PyObject* object) {
     auto value = extract_finite_f64(object);
-    if (!value) return fail(std::move(value.error()));
+    if (!value) return forward_error(value);
     return DocValue::from_double(*value);
 }
 
@@ -76,9 +76,7 @@ PyResult<DocValue> float_to_doc_value(PyObject* object) {
 // replaces the earlier value.
 PyResult<DocValue> dict_to_doc_value(PyObject* dict) {
     DocObject members;
-    if (auto read = read_dict_into(dict, members, dict_key_text, py_to_doc_value); !read) {
-        return fail(std::move(read.error()));
-    }
+    if (auto read = read_dict_into(dict, members, dict_key_text, py_to_doc_value); !read) return forward_error(read);
     return DocValue::from_object(std::move(members));
 }
 
@@ -132,7 +130,7 @@ PyResult<DocValue> py_to_doc_value(PyObject* object) {
     if (PyFloat_Check(object)) return float_to_doc_value(object);
     if (PyUnicode_Check(object)) {
         auto text = utf8_text(object);
-        if (!text) return fail(std::move(text.error()));
+        if (!text) return forward_error(text);
         return DocValue::from_string(std::move(*text));
     }
     if (PyDict_Check(object)) return dict_to_doc_value(object);
@@ -154,7 +152,7 @@ PyResult<DocValue> py_iter_to_doc_array(PyRef iterator) {
         }
         auto node = py_to_doc_value(item.get());
         item = PyRef();
-        if (!node) return fail(std::move(node.error()));
+        if (!node) return forward_error(node);
         if (elements.empty() || elements.size() == capacity)
             consult_length_hint(iterator.get(), capacity, elements.size());
         elements.push_back(std::move(*node));

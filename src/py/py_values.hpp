@@ -51,7 +51,7 @@ template <class T>
 PyResult<T> value_arg(PyObject* object, std::string_view label, DocRead<T> (*read)(const DocValue&),
                       MemberDefaults defaults = {}) {
     auto tree = py_to_doc_value(object);
-    if (!tree) return fail(std::move(tree.error()));
+    if (!tree) return forward_error(tree);
     fill_missing_members(*tree, defaults);
     ids_to_strings(*tree);
     auto record = read(*tree);
@@ -65,7 +65,7 @@ PyResult<std::optional<T>> optional_value_arg(PyObject* object, std::string_view
                                               DocRead<T> (*read)(const DocValue&)) {
     if (object == nullptr || object == Py_None) return std::nullopt;
     auto value = value_arg(object, label, read);
-    if (!value) return fail(std::move(value.error()));
+    if (!value) return forward_error(value);
     return std::optional<T>(std::move(*value));
 }
 

@@ -38,9 +38,9 @@ PyObject* robot_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) noexce
     return guarded([&]() -> PyResult<PyRef> {
         NewParams::Matched matched{};
         auto bound = match_tuple_and_dict({"Robot", "__new__"}, NewParams::infos, args, kwargs, matched);
-        if (!bound) return fail(std::move(bound.error()));
+        if (!bound) return forward_error(bound);
         auto values = NewParams::convert(matched);
-        if (!values) return fail(std::move(values.error()));
+        if (!values) return forward_error(values);
         return allocate_robot(type, new_robot(std::move(std::get<0>(*values))));
     });
 }
@@ -81,7 +81,7 @@ int set_name(PyObject* self, PyObject* value, void*) noexcept {
         if (!name) return fail(conversion_error(std::move(name.error()), "name"));
         RobotObject& robot = robot_object(self);
         auto held = borrow_exclusive(robot.borrow);
-        if (!held) return fail(std::move(held.error()));
+        if (!held) return forward_error(held);
         robot.document.name = std::move(*name);
         return {};
     });
