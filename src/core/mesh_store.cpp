@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/file.hpp"
+#include "core/used_meshes.hpp"
 #include "mesh/mesh_read.hpp"
 
 namespace kalder {

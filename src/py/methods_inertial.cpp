@@ -1,9 +1,9 @@
 // The method that weighs a link: inertial. It reads the meshes the link's
 // mass properties need, and every other mesh the document references only
 // when it fails, to list their failures too. It changes nothing.
-#include "core/file.hpp"
 #include "core/inertial.hpp"
 #include "core/mesh_store.hpp"
+#include "core/used_meshes.hpp"
 #include "py/convert.hpp"
 #include "py/method.hpp"
 #include "py/method_results.hpp"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/file.hpp"
 #include "core/mesh_store.hpp"
+#include "core/used_meshes.hpp"
 #include "mesh/stl_write.hpp"
 #include "solid_fixtures.hpp"
 #include "test_support.hpp"
