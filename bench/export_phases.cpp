@@ -10,9 +10,9 @@
 
 #include "core/file.hpp"
 #include "core/inertial.hpp"
+#include "core/mesh_store.hpp"
 #include "export/export_plan.hpp"
 #include "export/export_writer.hpp"
-#include "export/mesh_store.hpp"
 #include "export/mjcf_writer.hpp"
 #include "export/urdf_writer.hpp"
 #include "io/atomic_write.hpp"

@@ -5,6 +5,7 @@
 
 #include "core/document_json.hpp"
 #include "core/file.hpp"
+#include "core/used_meshes.hpp"
 #include "core/validate.hpp"
 #include "fuzz_check.hpp"
 #include "scratch_dir.hpp"

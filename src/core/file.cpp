@@ -7,6 +7,7 @@
 #include "core/finite_check.hpp"
 #include "core/paths.hpp"
 #include "core/text_file.hpp"
+#include "core/used_meshes.hpp"
 #include "core/validate.hpp"
 #include "io/atomic_write.hpp"
 #include "io/fnv.hpp"
@@ -59,17 +60,6 @@ std::string fmt_file_error(const FileError& error) {
     };
     std::visit(Cause{out}, error.cause);
     return out;
-}
-
-std::set<MeshId> used_mesh_ids(const Robot& robot) {
-    std::set<MeshId> used;
-    for (const auto& [_, link] : robot.links) {
-        for (const Geom& g : link.visuals) used.insert(g.mesh);
-        if (const auto* meshes = std::get_if<Meshes>(&link.collision)) {
-            for (const Geom& g : meshes->items) used.insert(g.mesh);
-        }
-    }
-    return used;
 }
 
 std::expected<LoadedDocument, FileError> load_document(const std::string& path) {

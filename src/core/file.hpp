@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -76,8 +75,5 @@ std::expected<LoadedDocument, FileError> load_document(const std::string& path);
 // Writes a valid document, less the assets no geom uses, to a temporary file
 // beside the target and renames it onto the target. The document is unchanged.
 std::expected<void, FileError> save_document(const Robot& robot, const std::string& path);
-
-// The meshes of every visual geom and of every geom of a Meshes collision policy.
-std::set<MeshId> used_mesh_ids(const Robot& robot);
 
 }  // namespace kalder

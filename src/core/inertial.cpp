@@ -1,5 +1,6 @@
 #include "core/inertial.hpp"
 
+#include "core/used_meshes.hpp"
 #include "mesh/mass_properties.hpp"
 
 namespace kalder {
@@ -100,7 +101,7 @@ std::expected<LinkInertial, InertialError> link_mass_properties(const Link& link
 std::set<MeshId> effective_mass_mesh_ids(const Link& link) {
     std::set<MeshId> ids;
     if (std::holds_alternative<Override>(link.inertial)) return ids;
-    for (const Geom& geom : link.visuals) ids.insert(geom.mesh);
+    add_geom_meshes(link.visuals, ids);
     return ids;
 }
 

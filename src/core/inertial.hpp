@@ -62,6 +62,7 @@ std::expected<LinkInertial, InertialError> link_mass_properties(const Link& link
 
 // The meshes on which the link's effective mass properties depend: those of
 // its visual geoms, none under Override, whose values stand on their own.
+// Fewer than the link's used meshes: collision meshes carry no mass.
 // link_mass_properties gives the same effective values and the same error
 // with only these loaded as with every mesh of the document.
 std::set<MeshId> effective_mass_mesh_ids(const Link& link);

@@ -7,10 +7,6 @@
 namespace kalder {
 namespace {
 
-std::string mesh_line(const std::string& label, const std::string& message) {
-    return "mesh " + lossy_utf8(label) + ": " + message;
-}
-
 std::string robot_name_line(const std::string& name, std::string_view why) {
     return "robot name " + quoted_escaped(lossy_utf8(name)) + " " + std::string(why);
 }
@@ -27,8 +23,8 @@ std::string ExportError::message() const {
             [](const NoMass& e) {
                 return link_prefix(e.link) + " moves but has no mass (add a mesh, a material, or an override)";
             },
-            [](const MeshLoad& e) { return mesh_line(e.label, e.message); },
-            [](const MeshHull& e) { return mesh_line(e.label, e.message); },
+            [](const MeshLoad& e) { return e.text(); },
+            [](const MeshHull& e) { return mesh_failure_line(e.label, e.message); },
             [](const Unsupported& e) { return link_prefix(e.link) + ": " + e.what + " is not supported yet"; },
             [](const MjcfNameTaken& e) {
                 return e.what + " \"" + e.name + "\": MJCF keeps this name for its own " +

@@ -8,6 +8,7 @@
 
 #include "core/ids.hpp"
 #include "core/inertial_error.hpp"
+#include "core/mesh_load_failure.hpp"
 #include "core/validation_issue.hpp"
 
 namespace kalder {
@@ -31,13 +32,9 @@ struct ExportError {
         LinkId link_id;
         friend bool operator==(const NoMass&, const NoMass&) = default;
     };
-    // A mesh file that could not be read; `label` is the asset's path bytes.
-    struct MeshLoad {
-        std::string label;
-        std::string message;
-        MeshId mesh;
-        friend bool operator==(const MeshLoad&, const MeshLoad&) = default;
-    };
+    // A mesh file that could not be read: the mesh store's failures, and a
+    // mesh the store does not hold ("not loaded").
+    using MeshLoad = MeshLoadFailure;
     // A mesh whose convex hull could not be built.
     struct MeshHull {
         std::string label;

@@ -74,7 +74,10 @@ void add_mujoco_link_refusals(LinkId id, const ExportLink& link, bool moves, boo
     }
 }
 
-void append(std::vector<ExportError>& to, std::span<const ExportError> from) { to.insert(to.end(), from.begin(), from.end()); }
+// Each mesh the store could not read is one MeshLoad reason.
+void append_mesh_failures(std::vector<ExportError>& to, std::span<const MeshLoadFailure> from) {
+    for (const MeshLoadFailure& failure : from) to.push_back({failure});
+}
 
 }  // namespace
 
@@ -88,7 +91,7 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
     const std::vector<ValidationIssue> issues = validation_errors(robot);
     if (!issues.empty()) {
         for (const ValidationIssue& issue : issues) reasons.push_back({ExportError::Validation{issue}});
-        append(reasons, store.failures);
+        append_mesh_failures(reasons, store.failures);
         return std::unexpected(std::move(reasons));
     }
 
@@ -129,7 +132,7 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
     }
     if (writes_mjcf) add_mujoco_mesh_refusals(model, reasons);
     if (!reasons.empty() || !store.failures.empty()) {
-        append(reasons, store.failures);
+        append_mesh_failures(reasons, store.failures);
         return std::unexpected(std::move(reasons));
     }
     return model;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/mesh_store.hpp"
 #include "core/robot.hpp"
 #include "export/export_error.hpp"
 #include "export/export_model.hpp"
 #include "export/export_options.hpp"
-#include "export/mesh_store.hpp"
 
 namespace kalder {
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/paths.hpp"
+#include "core/used_meshes.hpp"
 #include "core/validate.hpp"
 
 namespace kalder {
@@ -30,20 +31,15 @@ std::string safe_base_name(const std::string& path) {
     return out;
 }
 
-void add_geom_meshes(const std::vector<Geom>& geoms, std::set<MeshId>& ids) {
-    for (const Geom& geom : geoms) ids.insert(geom.mesh);
-}
-
 }  // namespace
 
 std::string hull_export_name(std::string_view name) { return std::string(name) + "_hull"; }
 
 MeshNames export_mesh_names(const Robot& robot) {
-    std::set<MeshId> used;
+    const std::set<MeshId> used = used_mesh_ids(robot);
+    // Not the used list: only a ConvexHull link's visual meshes get a hull file.
     std::set<MeshId> hulled;
     for (const auto& [id, link] : robot.links) {
-        add_geom_meshes(link.visuals, used);
-        if (const auto* meshes = std::get_if<Meshes>(&link.collision)) add_geom_meshes(meshes->items, used);
         if (std::holds_alternative<ConvexHull>(link.collision)) add_geom_meshes(link.visuals, hulled);
     }
     MeshNames names;

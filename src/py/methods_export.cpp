@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/mesh_store.hpp"
 #include "core/paths.hpp"
 #include "export/export_plan.hpp"
 #include "export/export_writer.hpp"
 #include "export/fk_samples.hpp"
-#include "export/mesh_store.hpp"
 #include "export/urdf_writer.hpp"
 #include "py/convert.hpp"
 #include "py/interned.hpp"

@@ -1,9 +1,9 @@
 // The method that weighs a link: inertial. It reads the meshes the link's
 // mass properties need, and every other mesh the document references only
 // when it fails, to list their failures too. It changes nothing.
-#include "core/file.hpp"
 #include "core/inertial.hpp"
-#include "export/mesh_store.hpp"
+#include "core/mesh_store.hpp"
+#include "core/used_meshes.hpp"
 #include "py/convert.hpp"
 #include "py/method.hpp"
 #include "py/method_results.hpp"
@@ -30,9 +30,9 @@ PyResult<PyRef> mass_properties_to_py(const MassProperties& body) {
 // by this link or not: a missing file elsewhere is often the real cause.
 std::string inertial_failure_text(const InertialError& error, const MeshStore& store) {
     std::string text = error.message();
-    for (const ExportError& failure : store.failures) {
+    for (const MeshLoadFailure& failure : store.failures) {
         text += '\n';
-        text += failure.message();
+        text += failure.text();
     }
     return text;
 }

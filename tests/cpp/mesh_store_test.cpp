@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/file.hpp"
-#include "export/mesh_store.hpp"
+#include "core/mesh_store.hpp"
+#include "core/used_meshes.hpp"
 #include "mesh/stl_write.hpp"
 #include "solid_fixtures.hpp"
 #include "test_support.hpp"
@@ -44,7 +44,7 @@ Link link_with(std::vector<Geom> visuals, CollisionPolicy collision = SameAsVisu
 
 std::vector<std::string> failure_texts(const MeshStore& store) {
     std::vector<std::string> out;
-    for (const auto& failure : store.failures) out.push_back(failure.message());
+    for (const auto& failure : store.failures) out.push_back(failure.text());
     return out;
 }
 
@@ -71,7 +71,7 @@ TEST_F(MeshStoreTest, LoadsEveryUsedMeshOnceAndRecordsFailures) {
     EXPECT_TRUE(store.meshes.contains(MeshId{5}));
     EXPECT_EQ(store.meshes.at(MeshId{1})->triangle_count(), 4u);
     ASSERT_EQ(store.failures.size(), 1u);
-    const auto& failure = std::get<ExportError::MeshLoad>(store.failures[0].detail);
+    const MeshLoadFailure& failure = store.failures[0];
     EXPECT_EQ(failure.mesh, MeshId{2});
     EXPECT_EQ(failure.label, dir + "/missing.stl");
     // The label, then the reader's message, which names the path again.

@@ -1,9 +1,9 @@
-#include "export/mesh_store.hpp"
+#include "core/mesh_store.hpp"
 
 #include <algorithm>
 #include <array>
 
-#include "core/file.hpp"
+#include "core/used_meshes.hpp"
 #include "mesh/mesh_read.hpp"
 
 namespace kalder {
@@ -24,31 +24,24 @@ TriMesh apply_fix_up(TriMesh mesh, const MeshAsset& asset) {
     return mesh;
 }
 
-namespace {
-
-MeshId failed_mesh(const ExportError& failure) { return std::get<ExportError::MeshLoad>(failure.detail).mesh; }
-
-}  // namespace
-
 void add_to_mesh_store(MeshStore& store, const Robot& robot, const std::set<MeshId>& ids) {
     const std::size_t earlier_failures = store.failures.size();
     std::set<MeshId> failed;
-    for (const ExportError& failure : store.failures) failed.insert(failed_mesh(failure));
+    for (const MeshLoadFailure& failure : store.failures) failed.insert(failure.mesh);
     // Each mesh once, in ascending id order, however many geoms use it.
     for (const MeshId id : ids) {
         const auto asset = robot.assets.find(id);
         if (asset == robot.assets.end() || store.meshes.contains(id) || failed.contains(id)) continue;
         auto mesh = load_mesh(asset->second.path);
         if (!mesh) {
-            store.failures.push_back(
-                ExportError{ExportError::MeshLoad{asset->second.path, mesh.error().text(), id}});
+            store.failures.push_back(MeshLoadFailure{asset->second.path, mesh.error().text(), id});
             continue;
         }
         store.meshes.emplace(id, std::make_shared<const TriMesh>(apply_fix_up(std::move(*mesh), asset->second)));
     }
     // Both runs are ascending: merged, the whole list is.
     const auto middle = store.failures.begin() + static_cast<std::ptrdiff_t>(earlier_failures);
-    std::ranges::inplace_merge(store.failures, middle, {}, failed_mesh);
+    std::ranges::inplace_merge(store.failures, middle, {}, &MeshLoadFailure::mesh);
 }
 
 MeshStore load_mesh_store(const Robot& robot) {

@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "core/inertial.hpp"
+#include "core/mesh_load_failure.hpp"
 #include "core/robot.hpp"
-#include "export/export_error.hpp"
 #include "mesh/tri_mesh.hpp"
 
 namespace kalder {
 
 struct MeshStore {
     LoadedMeshes meshes;
-    // MeshLoad reasons in ascending mesh id order; an id is in one list only.
-    std::vector<ExportError> failures;
+    // In ascending mesh id order; an id is in one list only.
+    std::vector<MeshLoadFailure> failures;
 };
 
-// Reads the meshes of every link's visual geoms and of its Meshes collision
-// geoms; never fails: each unreadable file becomes one failure. A geom whose
-// mesh has no asset is skipped (validation reports it).
+// Reads every mesh the geoms use (used_mesh_ids); never fails: each
+// unreadable file becomes one failure. A geom whose mesh has no asset is
+// skipped (validation reports it).
 MeshStore load_mesh_store(const Robot& robot);
 
 // Reads into the store each of `ids` that it has neither loaded nor seen
