@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 
 #include <sys/stat.h>
 
@@ -64,11 +63,6 @@ ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view ur
     }
     if (filename.starts_with(file_prefix)) return {std::string(filename.substr(file_prefix.size())), std::nullopt};
     return {join_path(urdf_dir, filename), std::nullopt};
-}
-
-std::expected<std::uint32_t, IdsExhausted> take_import_id(Robot& robot) {
-    if (robot.next_id == std::numeric_limits<std::uint32_t>::max()) return std::unexpected(IdsExhausted{});
-    return robot.next_id++;
 }
 
 Quat quat_from_urdf_rpy(const Vec3& rpy) {

@@ -35,11 +35,6 @@ ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view ur
 Quat quat_from_urdf_rpy(const Vec3& rpy);
 Pose pose_from_origin(const urdf::Origin& origin);
 
-// The next id of a document the import builds: every id in it comes from
-// its counter, so none is in use and none needs the search of allocate_id.
-// IdsExhausted, with the counter unchanged, past the 32-bit range.
-std::expected<std::uint32_t, IdsExhausted> take_import_id(Robot& robot);
-
 // The mesh asset of each (path, scale bits) met so far in one import.
 using MeshReuse = std::map<std::pair<std::string, std::uint64_t>, MeshId>;
 
