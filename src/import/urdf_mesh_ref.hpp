@@ -29,10 +29,7 @@ struct ResolvedMeshPath {
 // The file a mesh filename names, searched for when its package is unknown.
 ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view urdf_dir, const PackageMap& packages);
 
-// The rotation of URDF roll, pitch and yaw, Rz(yaw)·Ry(pitch)·Rx(roll), from
-// the half-angle sines and cosines; not renormalised. Equal angles give
-// bit-identical quaternions.
-Quat quat_from_urdf_rpy(const Vec3& rpy);
+// The pose of a URDF <origin>, its rotation by quat_from_urdf_rpy.
 Pose pose_from_origin(const urdf::Origin& origin);
 
 // The mesh asset of each (path, scale bits) met so far in one import.
