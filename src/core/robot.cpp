@@ -81,6 +81,12 @@ std::vector<JointId> child_joints_of(const Robot& robot, LinkId link) {
     return out;
 }
 
+ParentJointIndex parent_joint_index(const Robot& robot) {
+    ParentJointIndex index;
+    for (const auto& [id, joint] : robot.joints) index.emplace(joint.child, id);
+    return index;
+}
+
 ChildJointIndex child_joint_index(const Robot& robot) {
     ChildJointIndex index;
     for (const auto& [id, joint] : robot.joints) index[joint.parent].push_back({id, &joint});

@@ -199,6 +199,11 @@ struct ChildJoint {
 using ChildJointIndex = std::map<LinkId, std::vector<ChildJoint>>;
 ChildJointIndex child_joint_index(const Robot& robot);
 
+// Each link's parent joint, the first in id order whose child it is, built in
+// one pass over the joints; links without one are not in it.
+using ParentJointIndex = std::map<LinkId, JointId>;
+ParentJointIndex parent_joint_index(const Robot& robot);
+
 // The first joint in id order whose child is `link`.
 std::optional<JointId> parent_joint_of(const Robot& robot, LinkId link);
 // The top link first, depth-first pre-order, children in joint id order.
