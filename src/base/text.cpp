@@ -4,11 +4,11 @@
 
 namespace kalder {
 
-std::size_t utf8_sequence_at(std::string_view s, std::size_t i, std::size_t& invalid_length) {
+Utf8Char utf8_char_at(std::string_view s, std::size_t i, std::size_t& invalid_length) {
     auto byte = [&](std::size_t k) -> std::uint8_t { return static_cast<std::uint8_t>(s[k]); };
     auto in = [](std::uint8_t b, std::uint8_t lo, std::uint8_t hi) { return b >= lo && b <= hi; };
     std::uint8_t b0 = byte(i);
-    if (b0 < 0x80) return 1;
+    if (b0 < 0x80) return {b0, 1};
     std::size_t width = 0;
     std::uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
     if (in(b0, 0xC2, 0xDF)) {
@@ -23,24 +23,26 @@ std::size_t utf8_sequence_at(std::string_view s, std::size_t i, std::size_t& inv
         if (b0 == 0xF4) hi = 0x8F;
     } else {
         invalid_length = 1;
-        return 0;
+        return {};
     }
+    std::uint32_t code = b0 & (0x7F >> width);
     std::size_t k = 1;
     for (; k < width; ++k) {
         if (i + k >= s.size()) break;
         std::uint8_t b = byte(i + k);
         bool ok = k == 1 ? in(b, lo, hi) : in(b, 0x80, 0xBF);
         if (!ok) break;
+        code = (code << 6) | (b & 0x3F);
     }
-    if (k == width) return width;
+    if (k == width) return {code, width};
     invalid_length = k;
-    return 0;
+    return {};
 }
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t bad = 0;
-        std::size_t n = utf8_sequence_at(bytes, i, bad);
+        std::size_t n = utf8_char_at(bytes, i, bad).length;
         if (n == 0) return false;
         i += n;
     }
@@ -52,7 +54,7 @@ std::string lossy_utf8(std::string_view bytes) {
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t bad = 0;
-        std::size_t n = utf8_sequence_at(bytes, i, bad);
+        std::size_t n = utf8_char_at(bytes, i, bad).length;
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             i += bad;

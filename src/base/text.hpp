@@ -1,22 +1,40 @@
-// UTF-8 checks on byte strings (paths, mesh file lines), the lossy form in
-// which paths are shown in messages, white space, and ASCII case folding.
+// UTF-8 decoding and checks on byte strings (paths, mesh file lines), the
+// lossy form in which paths are shown in messages, the characters XML allows,
+// white space, and ASCII case folding.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kalder {
 
-// Length of the valid UTF-8 sequence at `i`, or 0 with `invalid_length` set to
-// the maximal prefix of a valid sequence there (at least 1).
-std::size_t utf8_sequence_at(std::string_view s, std::size_t i, std::size_t& invalid_length);
+// One character of UTF-8 text: its code point and the bytes it takes.
+struct Utf8Char {
+    std::uint32_t code = 0;
+    std::size_t length = 0;  // 0 where the bytes are no valid sequence
+};
+
+// The character whose valid UTF-8 sequence (the shortest form of a code
+// point up to U+10FFFF, no surrogate) begins at `i`. Where there is none,
+// length 0 and `invalid_length` set to the maximal prefix of a valid
+// sequence there (at least 1).
+Utf8Char utf8_char_at(std::string_view s, std::size_t i, std::size_t& invalid_length);
 
 bool is_valid_utf8(std::string_view bytes);
 
 // The bytes as UTF-8 text, each maximal invalid sequence replaced by U+FFFD:
 // how a path is shown in messages.
 std::string lossy_utf8(std::string_view bytes);
+
+// Whether XML allows the code point in a document: tab, line feed, carriage
+// return and the code points from space up, less the surrogates, U+FFFE and
+// U+FFFF.
+constexpr bool is_xml_char(std::uint32_t code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
 
 // Length of the white-space character at `i` (ASCII, or one of Unicode's
 // white-space code points in UTF-8), 0 when there is none. It matches bytes,

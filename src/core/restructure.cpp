@@ -1,7 +1,6 @@
 #include "core/restructure.hpp"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -15,16 +14,9 @@ namespace kalder {
 
 namespace {
 
-// Each link's parent joint: the lowest joint id naming it as child.
-std::map<LinkId, JointId> parent_joints(const Robot& robot) {
-    std::map<LinkId, JointId> parents;
-    for (const auto& [id, joint] : robot.joints) parents.emplace(joint.child, id);
-    return parents;
-}
-
 // The joints from `link` up to the root, nearest first, all of them fixed.
 std::expected<std::vector<JointId>, CommandError> fixed_joints_to_root(const Robot& robot, LinkId link) {
-    const auto parents = parent_joints(robot);
+    const ParentJointIndex parents = parent_joint_index(robot);
     std::vector<JointId> path;
     std::set<LinkId> visited;
     for (LinkId current = link; current != robot.root;) {

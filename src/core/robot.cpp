@@ -48,18 +48,25 @@ bool id_in_use(const Robot& robot, std::uint32_t id) {
     return false;
 }
 
+// Hands out `id` and moves the counter past it; at the end of the range,
+// which no id may take, IdsExhausted with the counter unchanged.
+std::expected<std::uint32_t, IdsExhausted> hand_out(Robot& robot, std::uint32_t id) {
+    if (id == 0xFFFFFFFFu) return std::unexpected(IdsExhausted{});
+    robot.next_id = id + 1;
+    return id;
+}
+
 }  // namespace
 
 std::expected<std::uint32_t, IdsExhausted> allocate_id(Robot& robot) {
     // A document read from a file keeps the counter it stored; an id that is
     // already taken there is passed over so that no record is overwritten.
-    for (std::uint32_t id = robot.next_id; id != 0xFFFFFFFFu; ++id) {
-        if (id_in_use(robot, id)) continue;
-        robot.next_id = id + 1;
-        return id;
-    }
-    return std::unexpected(IdsExhausted{});
+    std::uint32_t id = robot.next_id;
+    while (id != 0xFFFFFFFFu && id_in_use(robot, id)) ++id;
+    return hand_out(robot, id);
 }
+
+std::expected<std::uint32_t, IdsExhausted> take_import_id(Robot& robot) { return hand_out(robot, robot.next_id); }
 
 std::optional<JointId> parent_joint_of(const Robot& robot, LinkId link) {
     for (const auto& [id, joint] : robot.joints)
@@ -72,6 +79,12 @@ std::vector<JointId> child_joints_of(const Robot& robot, LinkId link) {
     for (const auto& [id, joint] : robot.joints)
         if (joint.parent == link) out.push_back(id);
     return out;
+}
+
+ParentJointIndex parent_joint_index(const Robot& robot) {
+    ParentJointIndex index;
+    for (const auto& [id, joint] : robot.joints) index.emplace(joint.child, id);
+    return index;
 }
 
 ChildJointIndex child_joint_index(const Robot& robot) {

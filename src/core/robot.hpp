@@ -183,6 +183,11 @@ Robot new_robot(std::string name);
 // Hands out next_id and advances it past the id handed out, passing over ids
 // already in use; IdsExhausted, with the counter unchanged, when no id is left.
 std::expected<std::uint32_t, IdsExhausted> allocate_id(Robot& robot);
+// allocate_id without the search, for a document every id of which came from
+// its counter, as the URDF import builds one: no id at or past next_id is in
+// use there, and searching a large import's geoms for each id would make it
+// quadratic. Any other document must use allocate_id.
+std::expected<std::uint32_t, IdsExhausted> take_import_id(Robot& robot);
 
 // A joint hanging below a link.
 struct ChildJoint {
@@ -193,6 +198,11 @@ struct ChildJoint {
 // joints; it points into robot.joints, so it holds while they are unchanged.
 using ChildJointIndex = std::map<LinkId, std::vector<ChildJoint>>;
 ChildJointIndex child_joint_index(const Robot& robot);
+
+// Each link's parent joint, the first in id order whose child it is, built in
+// one pass over the joints; links without one are not in it.
+using ParentJointIndex = std::map<LinkId, JointId>;
+ParentJointIndex parent_joint_index(const Robot& robot);
 
 // The first joint in id order whose child is `link`.
 std::optional<JointId> parent_joint_of(const Robot& robot, LinkId link);

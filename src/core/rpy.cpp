@@ -15,6 +15,14 @@ Quat quat_from_rpy(const Vec3& rpy) {
     return quat_mul(quat_mul(qz, qy), qx);
 }
 
+Quat quat_from_urdf_rpy(const Vec3& rpy) {
+    const double cr = std::cos(rpy[0] / 2.0), sr = std::sin(rpy[0] / 2.0);
+    const double cp = std::cos(rpy[1] / 2.0), sp = std::sin(rpy[1] / 2.0);
+    const double cy = std::cos(rpy[2] / 2.0), sy = std::sin(rpy[2] / 2.0);
+    return {sr * cp * cy - cr * sp * sy, cr * sp * cy + sr * cp * sy, cr * cp * sy - sr * sp * cy,
+            cr * cp * cy + sr * sp * sy};
+}
+
 Vec3 rpy_from_quat(const Quat& q) {
     const Quat u = normalize(q);
     const double x = u[0];

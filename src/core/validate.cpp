@@ -119,7 +119,6 @@ ValidationIssue material_color_not_finite(std::string_view material) {
 // ---- The checks, in the order their issues are listed.
 
 using Issues = std::vector<ValidationIssue>;
-using ParentMap = std::map<LinkId, JointId>;  // link -> its first parent joint
 
 bool has_link(const Robot& robot, LinkId id) { return robot.links.contains(id); }
 
@@ -127,12 +126,12 @@ void check_root(const Robot& robot, Issues& issues) {
     if (!has_link(robot, robot.root)) issues.push_back(root_missing(robot.root));
 }
 
-ParentMap check_parent_joints(const Robot& robot, Issues& issues) {
-    ParentMap parents;
+ParentJointIndex check_parent_joints(const Robot& robot, Issues& issues) {
+    ParentJointIndex parents = parent_joint_index(robot);
     for (const auto& [id, joint] : robot.joints) {
         if (joint.child == robot.root) issues.push_back(root_is_child(id));
-        const auto [it, inserted] = parents.try_emplace(joint.child, id);
-        if (!inserted) issues.push_back(two_parent_joints(joint.child, it->second, id));
+        if (const JointId first = parents.at(joint.child); first != id)
+            issues.push_back(two_parent_joints(joint.child, first, id));
     }
     return parents;
 }
@@ -145,7 +144,7 @@ std::vector<LinkId> loop_from_smallest(std::vector<LinkId> loop) {
 
 // Walks up the parent joints from `start`; stops at a link already handled,
 // a reachable link, a link without parent joint, or a loop (reported).
-void walk_up(const Robot& robot, const ParentMap& parents, const std::set<LinkId>& reached,
+void walk_up(const Robot& robot, const ParentJointIndex& parents, const std::set<LinkId>& reached,
              std::set<LinkId>& handled, LinkId start, Issues& issues) {
     std::vector<LinkId> path;
     std::map<LinkId, std::size_t> position_on_path;
@@ -167,7 +166,7 @@ void walk_up(const Robot& robot, const ParentMap& parents, const std::set<LinkId
     handled.insert(path.begin(), path.end());
 }
 
-void check_reachability(const Robot& robot, const ParentMap& parents, Issues& issues) {
+void check_reachability(const Robot& robot, const ParentJointIndex& parents, Issues& issues) {
     // Every link reachable from the root along any joint (the root counts even
     // when it is not among the links).
     const std::set<LinkId> reached = subtree_set_of(robot, robot.root);
@@ -312,7 +311,7 @@ bool is_valid_identifier(std::string_view name) {
 std::vector<ValidationIssue> validation_errors(const Robot& robot) {
     Issues issues;
     check_root(robot, issues);
-    const ParentMap parents = check_parent_joints(robot, issues);
+    const ParentJointIndex parents = check_parent_joints(robot, issues);
     check_reachability(robot, parents, issues);
     check_joint_ends(robot, issues);
     check_links_geoms_and_materials(robot, issues);

@@ -102,13 +102,12 @@ std::expected<ExportModel, std::vector<ExportError>> plan_export(const Robot& ro
     std::map<LinkId, std::size_t> position;
     // Each link's parent joint, found once rather than by a search of every
     // joint per link, which a long chain of links would make quadratic.
-    std::map<LinkId, const Joint*> parent_joint;
-    for (const auto& [joint_id, joint] : robot.joints) parent_joint.emplace(joint.child, &joint);
+    const ParentJointIndex parent_joint = parent_joint_index(robot);
     for (LinkId id : order) {
         const Link& link = robot.links.at(id);
         position.emplace(id, model.links.size());
         const auto parent = parent_joint.find(id);
-        const Joint* joint = parent == parent_joint.end() ? nullptr : parent->second;
+        const Joint* joint = parent == parent_joint.end() ? nullptr : &robot.joints.at(parent->second);
         const bool moves = joint ? joint->kind != JointKind::Fixed : floating_base;
         if (writes_mjcf) add_mjcf_name_clashes(link, joint, floating_base, reasons);
 

@@ -16,15 +16,11 @@ std::string safe_base_name(const std::string& path) {
     std::string stem = file_stem(path);
     if (!is_valid_utf8(stem)) stem.clear();
     std::string out;
-    for (std::size_t i = 0; i < stem.size(); ++i) {
-        const char c = stem[i];
-        if (is_identifier_char(c)) {
-            out += c;
-            continue;
-        }
-        out += '_';
-        // One "_" per character: skip the continuation bytes of a UTF-8 sequence.
-        while (i + 1 < stem.size() && (static_cast<unsigned char>(stem[i + 1]) & 0xC0) == 0x80) ++i;
+    for (std::size_t i = 0; i < stem.size();) {
+        std::size_t invalid = 0;
+        const Utf8Char c = utf8_char_at(stem, i, invalid);
+        out += c.length == 1 && is_identifier_char(stem[i]) ? stem[i] : '_';  // one "_" per character
+        i += c.length != 0 ? c.length : invalid;
     }
     if (out.empty()) out = "mesh";
     if (!is_identifier_start(out.front())) out.insert(out.begin(), '_');

@@ -74,13 +74,9 @@ std::string escape_attr(std::string_view text) {
 bool is_xml_text(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t invalid = 0;
-        const std::size_t width = utf8_sequence_at(text, i, invalid);
-        if (width == 0) return false;
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-        if (byte(0) < 0x20 && byte(0) != '\t' && byte(0) != '\n' && byte(0) != '\r') return false;
-        // U+FFFE and U+FFFF (EF BF BE, EF BF BF); surrogates are no valid UTF-8 already.
-        if (width == 3 && byte(0) == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE) return false;
-        i += width;
+        const Utf8Char c = utf8_char_at(text, i, invalid);
+        if (c.length == 0 || !is_xml_char(c.code)) return false;
+        i += c.length;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "core/json/json_number.hpp"
 #include "core/paths.hpp"
 #include "core/pose.hpp"
+#include "core/rpy.hpp"
 #include "core/text_file.hpp"
 #include "core/validate.hpp"
 #include "import/urdf_reader.hpp"

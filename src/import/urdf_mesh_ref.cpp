@@ -2,11 +2,11 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 
 #include <sys/stat.h>
 
 #include "core/paths.hpp"
+#include "core/rpy.hpp"
 #include "io/fnv_files.hpp"
 
 namespace kalder {
@@ -64,19 +64,6 @@ ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view ur
     }
     if (filename.starts_with(file_prefix)) return {std::string(filename.substr(file_prefix.size())), std::nullopt};
     return {join_path(urdf_dir, filename), std::nullopt};
-}
-
-std::expected<std::uint32_t, IdsExhausted> take_import_id(Robot& robot) {
-    if (robot.next_id == std::numeric_limits<std::uint32_t>::max()) return std::unexpected(IdsExhausted{});
-    return robot.next_id++;
-}
-
-Quat quat_from_urdf_rpy(const Vec3& rpy) {
-    const double cr = std::cos(rpy[0] / 2.0), sr = std::sin(rpy[0] / 2.0);
-    const double cp = std::cos(rpy[1] / 2.0), sp = std::sin(rpy[1] / 2.0);
-    const double cy = std::cos(rpy[2] / 2.0), sy = std::sin(rpy[2] / 2.0);
-    return {sr * cp * cy - cr * sp * sy, cr * sp * cy + sr * cp * sy, cr * cp * sy - sr * sp * cy,
-            cr * cp * cy + sr * sp * sy};
 }
 
 Pose pose_from_origin(const urdf::Origin& origin) { return Pose{origin.xyz, quat_from_urdf_rpy(origin.rpy)}; }

@@ -29,16 +29,8 @@ struct ResolvedMeshPath {
 // The file a mesh filename names, searched for when its package is unknown.
 ResolvedMeshPath resolve_mesh_uri(std::string_view filename, std::string_view urdf_dir, const PackageMap& packages);
 
-// The rotation of URDF roll, pitch and yaw, Rz(yaw)·Ry(pitch)·Rx(roll), from
-// the half-angle sines and cosines; not renormalised. Equal angles give
-// bit-identical quaternions.
-Quat quat_from_urdf_rpy(const Vec3& rpy);
+// The pose of a URDF <origin>, its rotation by quat_from_urdf_rpy.
 Pose pose_from_origin(const urdf::Origin& origin);
-
-// The next id of a document the import builds: every id in it comes from
-// its counter, so none is in use and none needs the search of allocate_id.
-// IdsExhausted, with the counter unchanged, past the 32-bit range.
-std::expected<std::uint32_t, IdsExhausted> take_import_id(Robot& robot);
 
 // The mesh asset of each (path, scale bits) met so far in one import.
 using MeshReuse = std::map<std::pair<std::string, std::uint64_t>, MeshId>;

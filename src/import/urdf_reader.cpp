@@ -37,14 +37,6 @@ std::string line_and_column(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + " column " + std::to_string(offset - line_start + 1);
 }
 
-// Whether XML lets a character reference name `code`: tab, line feed,
-// carriage return and the code points from space up, less the surrogates,
-// U+FFFE and U+FFFF.
-bool is_xml_char(std::uint32_t code) {
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-}
-
 // Where the first character reference ("&#N;" or "&#xH;") to a character
 // that XML does not allow stands, outside comments, CDATA sections and
 // processing instructions. The parser would turn such a reference into a

@@ -8,32 +8,17 @@ namespace kalder {
 
 namespace {
 
-// Decodes the code point at `i` of valid UTF-8 and advances `i` past it.
-std::uint32_t decode_at(std::string_view s, std::size_t& i) {
-    auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[k])); };
-    std::uint32_t c = b(i);
-    if (c < 0x80) {
-        i += 1;
-        return c;
-    }
-    if (c < 0xE0) {
-        c = ((c & 0x1F) << 6) | (b(i + 1) & 0x3F);
-        i += 2;
-    } else if (c < 0xF0) {
-        c = ((c & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
-        i += 3;
-    } else {
-        c = ((c & 0x07) << 18) | ((b(i + 1) & 0x3F) << 12) | ((b(i + 2) & 0x3F) << 6) | (b(i + 3) & 0x3F);
-        i += 4;
-    }
-    return c;
-}
-
 void append_escaped(std::string& out, std::string_view token) {
     static constexpr char hex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < token.size();) {
-        std::size_t start = i;
-        std::uint32_t c = decode_at(token, i);
+        std::size_t invalid = 0;
+        const Utf8Char character = utf8_char_at(token, i, invalid);
+        if (character.length == 0) {  // not met: lines are checked to be UTF-8 first
+            out.append(token.substr(i, invalid));
+            i += invalid;
+            continue;
+        }
+        const std::uint32_t c = character.code;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -46,8 +31,9 @@ void append_escaped(std::string& out, std::string_view token) {
             out += hex[c & 0xF];
             out += '}';
         } else {
-            out.append(token.substr(start, i - start));
+            out.append(token.substr(i, character.length));
         }
+        i += character.length;
     }
 }
 

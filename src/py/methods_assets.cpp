@@ -2,10 +2,11 @@
 // set_asset. Both hold the document exclusively.
 #include <utility>
 
+#include "core/mesh_registration.hpp"
 #include "py/edit_apply.hpp"
-#include "py/mesh_registration.hpp"
 #include "py/method.hpp"
 #include "py/py_values.hpp"
+#include "py/registration_error.hpp"
 #include "py/robot_methods.hpp"
 
 namespace kalder::methods {
@@ -23,7 +24,7 @@ struct add_asset : RobotMethod<"add_asset", Access::Exclusive,
         if (!rotation) return fail(std::move(rotation.error()));
         // Not a command: the asset is stored on the document itself.
         auto id = register_mesh_asset(document, path, scale, *rotation);
-        if (!id) return fail(std::move(id.error()));
+        if (!id) return fail(registration_error_to_py(id.error()));
         return uint_to_py(id->value);
     }
 };
@@ -41,7 +42,7 @@ struct set_asset : RobotMethod<"set_asset", Access::Exclusive,
         if (!record) return fail(std::move(record.error()));
         // The file is read before the command looks the mesh id up.
         auto file = hash_mesh_file(record->path);
-        if (!file) return fail(std::move(file.error()));
+        if (!file) return fail(mesh_read_error(file.error()));
         record->path = std::move(file->path);
         record->content_hash = file->content_hash;
         return apply_edit_returning_none(document, SetAsset{mesh, std::move(*record)});

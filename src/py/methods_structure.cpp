@@ -10,10 +10,11 @@
 
 #include "base/internal_error.hpp"
 #include "core/json/json_number.hpp"
+#include "core/mesh_registration.hpp"
 #include "py/edit_apply.hpp"
-#include "py/mesh_registration.hpp"
 #include "py/method.hpp"
 #include "py/py_values.hpp"
+#include "py/registration_error.hpp"
 #include "py/robot_methods.hpp"
 
 namespace kalder::methods {
@@ -52,7 +53,7 @@ struct add_link
         Robot copy = document;
         if (mesh) {
             auto asset = register_mesh_asset(copy, *mesh, scale, *fix_up);
-            if (!asset) return fail(std::move(asset.error()));
+            if (!asset) return fail(registration_error_to_py(asset.error()));
             auto geom = take_id(copy);
             if (!geom) return fail(std::move(geom.error()));
             link.visuals.push_back(Geom{.id = GeomId{*geom}, .mesh = *asset, .pose = Pose::identity(), .color = {}});

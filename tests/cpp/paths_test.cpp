@@ -94,3 +94,33 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
         EXPECT_EQ(is_valid_utf8(in), in == out);
     }
 }
+
+// The one decoder that validation, the lossy form and the escaping in messages share.
+TEST(Utf8, DecodesTheCodePointOrMeasuresTheInvalidPrefix) {
+    const struct {
+        std::string bytes;
+        std::uint32_t code;
+        std::size_t length;
+        std::size_t invalid;
+    } cases[] = {
+        {"A", 0x41, 1, 0},
+        {"\xc2\x80", 0x80, 2, 0},
+        {"\xdf\xbf", 0x7FF, 2, 0},
+        {"\xe0\xa0\x80", 0x800, 3, 0},
+        {"\xef\xbf\xbf", 0xFFFF, 3, 0},
+        {"\xf0\x90\x80\x80", 0x10000, 4, 0},
+        {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, 0},
+        {"\xc0\x80", 0, 0, 1},          // overlong
+        {"\xe0\x9f\xbf", 0, 0, 1},     // overlong
+        {"\xed\xa0\x80", 0, 0, 1},     // surrogate
+        {"\xe2\x82", 0, 0, 2},          // cut short by the end
+        {"\xf0\x9f\x98" "a", 0, 0, 3},  // cut short by ASCII
+    };
+    for (const auto& c : cases) {
+        std::size_t invalid = 0;
+        const Utf8Char decoded = utf8_char_at(c.bytes, 0, invalid);
+        EXPECT_EQ(decoded.code, c.code) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(decoded.length, c.length) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(invalid, c.invalid) << testing::PrintToString(c.bytes);
+    }
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/paths.hpp"
+#include "core/rpy.hpp"
 #include "import/urdf_mesh_ref.hpp"
 #include "test_support.hpp"
 

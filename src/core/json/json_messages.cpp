@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/text.hpp"
 #include "core/json/json_number.hpp"
 
 namespace kalder {
@@ -21,24 +22,6 @@ void append_hex(std::string& out, std::uint32_t value) {
     char text[12];
     const char* end = std::to_chars(text, text + sizeof text, value, 16).ptr;
     out += std::string_view(text, static_cast<std::size_t>(end - text));
-}
-
-// Decodes one UTF-8 sequence at `i`; a malformed byte stands for itself
-// (width 1, code point above U+10FFFF so that it is copied unchanged).
-std::uint32_t decode_at(std::string_view s, std::size_t i, std::size_t& width) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = b(i);
-    width = 1;
-    if (lead < 0x80) return lead;
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > s.size()) return 0x110000;
-    std::uint32_t cp = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0x110000;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    width = length;
-    return cp;
 }
 
 // The names, each in backticks: "`a` or `b`" for two, "one of `a`, `b`, `c`" for more.
@@ -97,8 +80,14 @@ std::string found_float(double value) {
 std::string quoted_escaped(std::string_view value) {
     std::string out = "\"";
     for (std::size_t i = 0; i < value.size();) {
-        std::size_t width;
-        std::uint32_t cp = decode_at(value, i, width);
+        std::size_t invalid = 0;
+        const Utf8Char c = utf8_char_at(value, i, invalid);
+        if (c.length == 0) {  // bytes that are no UTF-8 are copied as they are
+            out.append(value.substr(i, invalid));
+            i += invalid;
+            continue;
+        }
+        const std::uint32_t cp = c.code;
         switch (cp) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -112,10 +101,10 @@ std::string quoted_escaped(std::string_view value) {
                     append_hex(out, cp);
                     out += '}';
                 } else {
-                    out.append(value.substr(i, width));
+                    out.append(value.substr(i, c.length));
                 }
         }
-        i += width;
+        i += c.length;
     }
     out += '"';
     return out;
