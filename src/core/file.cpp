@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "base/expected.hpp"
 #include "core/document_json.hpp"
 #include "core/finite_check.hpp"
 #include "core/paths.hpp"
@@ -39,7 +40,7 @@ std::optional<AssetProblem> check_mesh_file(MeshId id, const MeshAsset& asset) {
 // reached.
 std::expected<std::string, IoError> document_directory(const std::string& path) {
     auto located = link_target(path);
-    if (!located) return std::unexpected(std::move(located.error()));
+    if (!located) return forward_error(located);
     return directory_of(*located);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/expected.hpp"
+
 namespace kalder {
 
 template <char Prefix>
@@ -55,7 +57,7 @@ std::expected<std::uint32_t, IdParseError> parse_id_number(std::string_view text
 template <class IdT>
 std::expected<IdT, IdParseError> parse_id(std::string_view text) {
     auto number = parse_id_number(text, IdT::prefix);
-    if (!number) return std::unexpected(std::move(number.error()));
+    if (!number) return forward_error(number);
     return IdT{*number};
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/expected.hpp"
 #include "core/paths.hpp"
 #include "io/fnv.hpp"
 
@@ -20,7 +21,7 @@ std::expected<HashedMeshFile, MeshFileUnreadable> hash_mesh_file(std::string_vie
 std::expected<MeshId, MeshRegistrationError> register_mesh_asset(Robot& document, std::string_view path,
                                                                  double scale, std::optional<Quat> fix_up) {
     auto file = hash_mesh_file(path);
-    if (!file) return std::unexpected(std::move(file.error()));
+    if (!file) return forward_error(file);
     MeshAsset asset{std::move(file->path), file->content_hash, scale, fix_up};
     // The asset is stored on the document itself, so a failure to store it
     // must leave the counter as it was (allocate_id leaves it when no id is

@@ -1,5 +1,6 @@
 #include "export/export_writer.hpp"
 
+#include "base/expected.hpp"
 #include "core/paths.hpp"
 #include "export/directories.hpp"
 #include "export/mjcf_writer.hpp"
@@ -34,18 +35,18 @@ std::expected<std::vector<std::string>, ExportIoError> write_export(const Export
     }
     if (options.format != ExportFormat::Urdf) {
         if (auto done = write(join_path(dir, model.name + ".xml"), write_mjcf(model)); !done) {
-            return std::unexpected(std::move(done.error()));
+            return forward_error(done);
         }
     }
     if (options.format != ExportFormat::Mjcf) {
         if (auto done = write(join_path(dir, model.name + ".urdf"), write_urdf(model, options.mesh_paths, dir));
             !done) {
-            return std::unexpected(std::move(done.error()));
+            return forward_error(done);
         }
     }
     for (const auto& [name, mesh] : model.meshes) {
         if (auto done = write(join_path(meshes_dir, name + ".stl"), write_binary_stl(*mesh)); !done) {
-            return std::unexpected(std::move(done.error()));
+            return forward_error(done);
         }
     }
     return written;

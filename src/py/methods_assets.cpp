@@ -21,7 +21,7 @@ struct add_asset : RobotMethod<"add_asset", Access::Exclusive,
 
     static PyResult<PyRef> body(Robot& document, std::string path, double scale, PyObject* fix_up) {
         auto rotation = parse_fix_up(fix_up);
-        if (!rotation) return fail(std::move(rotation.error()));
+        if (!rotation) return forward_error(rotation);
         // Not a command: the asset is stored on the document itself.
         auto id = register_mesh_asset(document, path, scale, *rotation);
         if (!id) return fail(registration_error_to_py(id.error()));
@@ -39,7 +39,7 @@ struct set_asset : RobotMethod<"set_asset", Access::Exclusive,
         // The hash is recomputed from the file, so the caller may leave it out.
         const std::pair<std::string, DocValue> any_hash{"content_hash", DocValue::from_unsigned(0)};
         auto record = value_arg(asset, "asset", mesh_asset_from_value, {&any_hash, 1});
-        if (!record) return fail(std::move(record.error()));
+        if (!record) return forward_error(record);
         // The file is read before the command looks the mesh id up.
         auto file = hash_mesh_file(record->path);
         if (!file) return fail(mesh_read_error(file.error()));

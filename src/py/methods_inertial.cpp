@@ -44,7 +44,7 @@ struct inertial : RobotMethod<"inertial", Access::Shared, Params<Required<"link"
         "referenced mesh read from disk (`MeshStore`). Raises\n"
         "`kalder.InertialError`.";
     static PyResult<PyRef> body(const Robot& robot, LinkId link) {
-        if (auto known = require_link(robot, link); !known) return fail(std::move(known.error()));
+        if (auto known = require_link(robot, link); !known) return forward_error(known);
         const Link& weighed = robot.links.at(link);
         // Other links' meshes cannot change a success, only add lines to a failure.
         MeshStore store;

@@ -42,9 +42,9 @@ struct add_link
                                 std::optional<std::string> mesh, double scale, PyObject* fix_up_object,
                                 std::optional<std::string> material) {
         auto joint = joint_arg(joint_object);
-        if (!joint) return fail(std::move(joint.error()));
+        if (!joint) return forward_error(joint);
         auto fix_up = parse_fix_up(fix_up_object);
-        if (!fix_up) return fail(std::move(fix_up.error()));
+        if (!fix_up) return forward_error(fix_up);
 
         Link link;  // collision SameAsVisual, inertial Computed without override
         link.name = std::move(name);
@@ -55,11 +55,11 @@ struct add_link
             auto asset = register_mesh_asset(copy, *mesh, scale, *fix_up);
             if (!asset) return fail(registration_error_to_py(asset.error()));
             auto geom = take_id(copy);
-            if (!geom) return fail(std::move(geom.error()));
+            if (!geom) return forward_error(geom);
             link.visuals.push_back(Geom{.id = GeomId{*geom}, .mesh = *asset, .pose = Pose::identity(), .color = {}});
         }
         auto created = apply_to_copy(document, std::move(copy), AddLink{parent, std::move(*joint), std::move(link)});
-        if (!created) return fail(std::move(created.error()));
+        if (!created) return forward_error(created);
         if (!*created) throw InternalError("AddLink returns the link it created");
         return uint_to_py((*created)->value);
     }
@@ -98,18 +98,18 @@ struct add_geom : RobotMethod<"add_geom", Access::Exclusive,
     static PyResult<PyRef> body(Robot& document, LinkId link, MeshId mesh, PyObject* pose_object,
                                 std::optional<std::array<double, 4>> color) {
         auto given_pose = optional_value_arg(pose_object, "pose", pose_from_value);
-        if (!given_pose) return fail(std::move(given_pose.error()));
+        if (!given_pose) return forward_error(given_pose);
         const Pose pose = given_pose->value_or(Pose::identity());
         std::optional<Rgba> rgba;
         if (color) rgba = narrowed(*color);
 
         Robot copy = document;
         auto number = take_id(copy);
-        if (!number) return fail(std::move(number.error()));
+        if (!number) return forward_error(number);
         const GeomId geom{*number};
         auto added = apply_to_copy(document, std::move(copy),
                                    AddGeom{link, Geom{.id = geom, .mesh = mesh, .pose = pose, .color = rgba}});
-        if (!added) return fail(std::move(added.error()));
+        if (!added) return forward_error(added);
         return uint_to_py(geom.value);
     }
 };
